@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the client need on Debian 12, then makes sure the
+# JUCE modules are in the cache. Installs only what is missing, so a second run does nothing.
+# Usage: scripts/setup.sh [--tests]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+packages=(
+    # compiler and build
+    cmake g++ make pkg-config
+    # what JUCE's graphics, windowing and web view need
+    libgtk-3-dev libwebkit2gtk-4.1-dev libfreetype-dev libfontconfig1-dev libx11-dev
+    libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev libpng-dev
+    libjpeg-dev zlib1g-dev fonts-dejavu-core
+    # the Director simulator's HTTP server
+    libcpp-httplib-dev
+)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        googletest libgtest-dev libgmock-dev libbenchmark-dev
+        clang libclang-rt-14-dev
+        xvfb xdotool x11-utils
+        dpkg-dev file
+    )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}" >&2
+    if [ "$(id -u)" -eq 0 ]; then
+        sudo=()
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo=(sudo)
+    else
+        echo "setup: need root or sudo to install: ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get -q update >&2
+    "${sudo[@]}" apt-get -q install -y --no-install-recommends "${missing[@]}" >&2
+fi
+
+"$here/fetch-juce.sh"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "../session/DiscoveryListener.h"
+#include "../session/SessionControlComponent.h"
+#include "../style/IosLookAndFeel.h"
+#include "../web/BrowserComponent.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The content of the main window and the owner of everything else: the web view, the stored
+// state and its file, the discovery socket, the look-and-feel and the selector panel. Its
+// constructor sets the whole system up in a fixed order and its destructor stores the window
+// size, writes the state file and stops the discovery thread before anything is destroyed. It is
+// itself the discovery thread "sessionThread", whose records reach the selector panel through
+// calls posted to the message thread. Both children always cover the whole component; the web
+// view's handlers decide which one is visible.
+class MainComponent final : public juce::Component,
+                            public juce::Thread
+{
+public:
+    // maxBlocksPerTurn bounds how many datagrams the discovery thread takes in before it looks
+    // for a stop request again.
+    explicit MainComponent (int maxBlocksPerTurn = DiscoveryListener::defaultMaxBlocksPerTurn);
+    ~MainComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void run() override;
+
+    // Writes masterNode to autosaveFile.
+    void saveMasterNode();
+
+    // Starts loading the session's web interface at "http://" + address + ":51561".
+    void connectToSession (const juce::String& address);
+
+    // The warning box of every user-facing failure: one "OK" button, nothing waits for it.
+    static void showWarning (const juce::String& title, const juce::String& message);
+
+    static constexpr int sessionPagePort = 51561;
+
+    BrowserComponent browser;
+    juce::ValueTree masterNode;
+    bool autoConnecting = false;
+    juce::File autosaveFile;
+    juce::uint8 receiveBuffer[announcementSize];
+    int discoveryPort = 51560;
+    std::unique_ptr<juce::DatagramSocket> discoverySocket;
+    IosLookAndFeel iosLookAndFeel;
+    SessionControlComponent sessionControl;
+
+private:
+    juce::WebBrowserComponent::Options createBrowserOptions();
+    void checkLoadedPage (const juce::String& url);
+    void pageChecked (const juce::String& url, const juce::WebBrowserComponent::EvaluationResult& result);
+    void handleNetworkError();
+    void backToSelector();
+    void showSelector();
+
+    const int maxBlocksPerTurn;
+
+    // Calls posted by the discovery thread check this before they touch the component.
+    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,186 @@
+#include "DiscoveryListener.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int waitTimeoutMs = 500;
+constexpr int idleSleepMs = 100;
+constexpr juce::uint32 rebuildIntervalMs = 1000;
+
+void setCloseOnExecAndNonBlocking (int fd)
+{
+    fcntl (fd, F_SETFD, fcntl (fd, F_GETFD) | FD_CLOEXEC);
+    fcntl (fd, F_SETFL, fcntl (fd, F_GETFL) | O_NONBLOCK);
+}
+} // namespace
+
+DiscoveryListener::DiscoveryListener (juce::Thread& threadToUse,
+                                      std::unique_ptr<juce::DatagramSocket>& socketToUse,
+                                      int portToUse,
+                                      juce::uint8 (&receiveBuffer)[announcementSize],
+                                      int maxBlocks)
+    : thread (threadToUse), socket (socketToUse), port (portToUse), buffer (receiveBuffer),
+      maxBlocksPerTurn (juce::jmax (1, maxBlocks))
+{
+    if (pipe (wakePipe) == 0)
+    {
+        setCloseOnExecAndNonBlocking (wakePipe[0]);
+        setCloseOnExecAndNonBlocking (wakePipe[1]);
+    }
+
+    thread.addListener (this);
+}
+
+DiscoveryListener::~DiscoveryListener()
+{
+    thread.removeListener (this);
+
+    for (auto fd : wakePipe)
+        if (fd >= 0)
+            close (fd);
+}
+
+void DiscoveryListener::prepareSocket (juce::DatagramSocket& s)
+{
+    const auto fd = s.getRawSocketHandle();
+
+    if (fd < 0)
+        return;
+
+    int on = 1;
+    setsockopt (fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof (on));
+    fcntl (fd, F_SETFD, fcntl (fd, F_GETFD) | FD_CLOEXEC);
+}
+
+std::unique_ptr<juce::DatagramSocket> DiscoveryListener::createSocket (int portToBind)
+{
+    auto s = std::make_unique<juce::DatagramSocket> (true);
+    prepareSocket (*s);
+    s->bindToPort (portToBind);
+    return s;
+}
+
+bool DiscoveryListener::isListening (const juce::DatagramSocket* s)
+{
+    return s != nullptr && s->getBoundPort() >= 0;
+}
+
+void DiscoveryListener::run()
+{
+    listening = isListening (socket.get());
+    lastRebuild = juce::Time::getMillisecondCounter();
+
+    while (! thread.threadShouldExit())
+    {
+        if (! listening)
+        {
+            if (juce::Time::getMillisecondCounter() - lastRebuild >= rebuildIntervalMs)
+                rebuildSocket();
+
+            if (! listening)
+            {
+                thread.wait (idleSleepMs);
+                continue;
+            }
+        }
+
+        switch (waitForDatagram (waitTimeoutMs))
+        {
+            case Readiness::ready:
+                // The turn goes straight back to waiting, so a datagram is taken in as soon as it
+                // arrives and a flood cannot fill the socket's buffer behind a sleeping thread.
+                if (takeInReadyDatagrams() == Drained::readError)
+                    rebuildSocket();
+                break;
+
+            case Readiness::nothing:
+            case Readiness::failed:
+                thread.wait (idleSleepMs);
+                break;
+
+            case Readiness::stopRequested:
+                return;
+        }
+    }
+}
+
+void DiscoveryListener::exitSignalSent()
+{
+    const char wake = 0;
+    [[maybe_unused]] const auto written = write (wakePipe[1], &wake, 1);
+}
+
+DiscoveryListener::Readiness DiscoveryListener::waitForDatagram (int timeoutMs)
+{
+    pollfd fds[] = { { socket->getRawSocketHandle(), POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
+
+    // The stop request may have come before this listener was registered with the thread.
+    if (thread.threadShouldExit())
+        return Readiness::stopRequested;
+
+    const auto result = poll (fds, 2, timeoutMs);
+
+    if (fds[1].revents != 0 || thread.threadShouldExit())
+        return Readiness::stopRequested;
+
+    if (result < 0)
+        return errno == EINTR ? Readiness::nothing : Readiness::failed;
+
+    return result == 0 ? Readiness::nothing : Readiness::ready;
+}
+
+DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
+{
+    const auto fd = socket->getRawSocketHandle();
+
+    for (int taken = 0; taken < maxBlocksPerTurn; ++taken)
+    {
+        sockaddr_in sender {};
+        socklen_t senderLength = sizeof (sender);
+        const auto received = recvfrom (fd, buffer, sizeof (buffer), MSG_DONTWAIT, reinterpret_cast<sockaddr*> (&sender), &senderLength);
+
+        if (received < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            return (errno == EAGAIN || errno == EWOULDBLOCK) ? Drained::empty : Drained::readError;
+        }
+
+        // A datagram shorter than a block, an empty one included, is dropped on its own: it is
+        // never joined to the next sender's bytes. A longer one was cut to the buffer's size.
+        if (received < (ssize_t) sizeof (buffer))
+            continue;
+
+        char address[INET_ADDRSTRLEN] = {};
+        inet_ntop (AF_INET, &sender.sin_addr, address, sizeof (address));
+
+        if (auto session = decodeAnnouncement (buffer, juce::String (address), juce::Time::getMillisecondCounter()))
+            if (onSessionHeard != nullptr)
+                onSessionHeard (*session);
+    }
+
+    return Drained::moreReady;
+}
+
+void DiscoveryListener::rebuildSocket()
+{
+    // The old socket goes first, so that its port is free for the new one.
+    socket.reset();
+    socket = createSocket (port);
+    lastRebuild = juce::Time::getMillisecondCounter();
+    setListening (isListening (socket.get()));
+}
+
+void DiscoveryListener::setListening (bool nowListening)
+{
+    if (std::exchange (listening, nowListening) != nowListening && onListeningChanged != nullptr)
+        onListeningChanged (nowListening);
+}

@@ -1,0 +1,302 @@
+#include "SessionControlComponent.h"
+
+#include "../app/MainComponent.h"
+#include "../shared/PropertyIDs.h"
+#include "ConnectionChecks.h"
+#include "Main_MacHelper.h"
+
+namespace
+{
+const juce::Colour buttonColour { 0xff3c3c3c };
+const juce::Colour listColour { 0xff282828 };
+const juce::Colour dimTextColour { 0xff646464 };
+const juce::Colour brightTextColour { 0xffc8c8c8 };
+
+void setPanelColours (juce::Button& button)
+{
+    button.setColour (juce::TextButton::buttonColourId, buttonColour);
+    button.setColour (juce::TextButton::buttonOnColourId, toggleOnColour);
+}
+
+void setText (juce::Button& button, const juce::String& text)
+{
+    if (button.getButtonText() != text)
+        button.setButtonText (text);
+}
+
+// Half of an integer in double precision, before the caller truncates toward zero.
+double half (int value)
+{
+    return value * 0.5;
+}
+} // namespace
+
+SessionControlComponent::SessionControlComponent (MainComponent* owner)
+{
+    mainComponent = owner;
+    startTimerHz (1);
+
+    sessionList.setViewedComponent (&sessionListContent, false);
+    addAndMakeVisible (sessionList);
+
+    setText (manualButton, "Manual IP");
+    setPanelColours (manualButton);
+    manualButton.onClick = [this] { selectSession ({}); };
+    sessionListContent.addAndMakeVisible (manualButton);
+
+    setText (autoConnectButton, "Auto");
+    setPanelColours (autoConnectButton);
+    autoConnectButton.setClickingTogglesState (true);
+    autoConnectButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+
+    setText (connectButton, "Connect");
+    setPanelColours (connectButton);
+    connectButton.onClick = [this] { connect(); };
+    connectButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+    addAndMakeVisible (connectButton);
+
+    addAndMakeVisible (autoConnectButton);
+    setWantsKeyboardFocus (true);
+}
+
+SessionControlComponent::~SessionControlComponent() = default;
+
+//==============================================================================
+void SessionControlComponent::paint (juce::Graphics& g)
+{
+    const auto listBox = sessionList.getBounds().toFloat();
+
+    g.setColour (listColour);
+    g.fillRoundedRectangle (listBox, 10.0f);
+
+    if (sessionButtons.isEmpty())
+    {
+        g.setColour (dimTextColour);
+        g.drawText (listening ? "No Quorel Director sessions available"
+                              : "Cannot listen for Quorel Director sessions on UDP port 51560",
+                    listBox, juce::Justification::centred, true);
+    }
+
+    if (selectedSession.id.isNotEmpty())
+    {
+        const auto detailBox = [&listBox] (float offset) { return juce::Rectangle<float> (listBox.getX(), listBox.getBottom() + offset, 100.0f, 10.0f); };
+
+        g.setFont (g.getCurrentFont().withHeight (10.0f));
+        g.setColour (dimTextColour);
+        g.drawText ("Version", detailBox (10.0f), juce::Justification::centredLeft, true);
+        g.drawText ("IP-address", detailBox (50.0f), juce::Justification::centredLeft, true);
+
+        g.setFont (g.getCurrentFont().withHeight (12.0f));
+        g.setColour (brightTextColour);
+        g.drawText (selectedSession.version, detailBox (25.0f), juce::Justification::centredLeft, true);
+        g.drawText (selectedSession.ipAddress, detailBox (65.0f), juce::Justification::centredLeft, true);
+    }
+
+    g.setColour (brightTextColour);
+    g.setFont (g.getCurrentFont().withHeight (20.0f));
+    g.drawText ("Select Quorel Director session", juce::Rectangle<int> (0, 50, getWidth(), 50), juce::Justification::centred, true);
+}
+
+void SessionControlComponent::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    sessionList.setBounds ((int) (half (w) - 150), 100, 300, (int) (half (h) - 100));
+
+    const auto contentHeight = 55 + 47 * sessionButtons.size();
+    sessionListContent.setSize (300, contentHeight);
+
+    // Rows make room for the scroll bar once the list scrolls.
+    const auto rowWidth = contentHeight > sessionList.getHeight() ? 294 : 300;
+    manualButton.setBounds (0, 0, rowWidth, 45);
+
+    for (int i = 0; i < sessionButtons.size(); ++i)
+        sessionButtons.getUnchecked (i)->setBounds (0, 55 + 47 * i, rowWidth, 45);
+
+    const auto rowY = (int) half (h + sessionList.getY() + sessionList.getHeight() + 65);
+    connectButton.setBounds ((int) (half (w) - 70), rowY, 220, 45);
+    autoConnectButton.setBounds ((int) (half (w) - 150), rowY, 79, 45);
+}
+
+void SessionControlComponent::timerCallback()
+{
+    const juce::uint32 now = clock();
+
+    if (sessions.empty())
+        return;
+
+    // Ages are taken modulo 2^32, so sessions still expire after the counter wraps (49.7 days).
+    juce::StringArray expired;
+
+    for (const auto& [id, entry] : sessions)
+        if (now - (juce::uint32) entry.lastSeen > expiryMs)
+            expired.add (id);
+
+    for (const auto& id : expired)
+    {
+        const auto entry = sessions.find (id);
+        sessionButtons.removeObject (entry->second.button);
+        sessions.erase (entry);
+    }
+
+    if (! expired.isEmpty())
+    {
+        selectAtLeastOneSession();
+        resized();
+    }
+}
+
+//==============================================================================
+void SessionControlComponent::selectSession (juce::String id)
+{
+    for (auto& [key, entry] : sessions)
+    {
+        if (key == id)
+            selectedSession = entry;
+
+        entry.button->setToggleState (key == id, juce::dontSendNotification);
+    }
+
+    if (id.isEmpty())
+        selectedSession.id = {};
+
+    manualButton.setToggleState (id.isEmpty(), juce::dontSendNotification);
+    repaint();
+    toFront (true);
+}
+
+void SessionControlComponent::updateSession (juce::String id, QuorelSession record)
+{
+    if (const auto known = sessions.find (id); known != sessions.end())
+    {
+        known->second.lastSeen = (juce::int64) clock();
+    }
+    else
+    {
+        auto& entry = sessions.emplace (id, record).first->second;
+        auto* button = static_cast<YubTextButton*> (sessionButtons.add (std::make_unique<YubTextButton>()));
+        entry.button = button;
+
+        setText (*button, entry.name);
+        button->setToggleable (true);
+        button->onClick = [this, id] { selectSession (id); };
+        setPanelColours (*button);
+        sessionListContent.addAndMakeVisible (button);
+
+        selectAtLeastOneSession();
+        resized();
+    }
+
+    // The selection follows the latest announcement, so the address used for connecting stays
+    // current even though the registry keeps what was first heard.
+    if (selectedSession.id == id)
+    {
+        selectedSession = std::move (record);
+        repaint();
+    }
+}
+
+void SessionControlComponent::selectAtLeastOneSession()
+{
+    for (const auto& [id, entry] : sessions)
+        if (entry.button->getToggleState())
+            return;
+
+    if (! sessions.empty())
+    {
+        manualButton.setToggleState (true, juce::dontSendNotification);
+        return;
+    }
+
+    selectedSession = {};
+}
+
+void SessionControlComponent::setListening (bool isListening)
+{
+    if (std::exchange (listening, isListening) != isListening)
+        repaint();
+}
+
+//==============================================================================
+void SessionControlComponent::connect()
+{
+    if (mainComponent == nullptr)
+        return;
+
+    if (selectedSession.id.isEmpty())
+    {
+        ShowNativeDialogAndReturnIpOrCancel (
+            "Enter manual IP",
+            [safeThis = SafePointer<SessionControlComponent> (this)] (const juce::String& entered) {
+                if (safeThis != nullptr)
+                    safeThis->connectToTypedAddress (entered);
+            },
+            [] {},
+            getPeer());
+        return;
+    }
+
+    if (isAcceptedServerVersion (selectedSession.version))
+        mainComponent->connectToSession (selectedSession.ipAddress);
+    else
+        MainComponent::showWarning ("Incompatible version", "This version of Quorel Client needs Quorel Director version 1.2.0 or above.");
+}
+
+void SessionControlComponent::connectToTypedAddress (const juce::String& entered)
+{
+    if (isValidIPv4Address (entered))
+        mainComponent->connectToSession (entered);
+    else
+        MainComponent::showWarning ("IP not valid", "The entered IP is not a valid IPv4 adrress");
+}
+
+//==============================================================================
+bool SessionControlComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        moveSelection (key == juce::KeyPress::upKey ? -1 : 1);
+        return true;
+    }
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        connect();
+        return true;
+    }
+
+    return false;
+}
+
+void SessionControlComponent::moveSelection (int delta)
+{
+    // The entries in list order: "Manual IP", then the sessions as first heard.
+    juce::Array<juce::Button*> entries { &manualButton };
+
+    for (auto* c : sessionButtons)
+        entries.add (static_cast<juce::Button*> (c));
+
+    int current = -1;
+
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.getUnchecked (i)->getToggleState())
+            current = i;
+
+    const auto next = juce::jlimit (0, entries.size() - 1, current < 0 ? 0 : current + delta);
+    auto* target = entries.getUnchecked (next);
+
+    // The same as a click on the entry.
+    if (target->onClick != nullptr)
+        target->onClick();
+
+    const auto top = target->getY();
+    const auto bottom = target->getBottom();
+    const auto viewTop = sessionList.getViewPositionY();
+    const auto viewHeight = sessionList.getViewHeight();
+
+    if (top < viewTop)
+        sessionList.setViewPosition (0, top);
+    else if (bottom > viewTop + viewHeight)
+        sessionList.setViewPosition (0, bottom - viewHeight);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "../style/YubTextButton.h"
+#include "QuorelSession.h"
+
+#include <functional>
+#include <unordered_map>
+
+class MainComponent;
+
+// The selector panel: a title, a scrolling list with "Manual IP" and one button per session that
+// the client hears, the selected session's version and address, and the "Auto" toggle beside
+// "Connect". It also keeps the registry of heard sessions: records from the discovery thread
+// arrive through updateSession, and the 1 Hz timer drops sessions not heard for more than
+// 2500 ms. Up and Down move the selection through the list and Return connects.
+class SessionControlComponent final : public juce::Component,
+                                      public juce::Timer
+{
+public:
+    // owner receives connectToSession and must outlive the panel; it may be null (a panel on
+    // its own, whose "Connect" then does nothing).
+    explicit SessionControlComponent (MainComponent* owner);
+    ~SessionControlComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void timerCallback() override;
+
+    // Selects the session with this id, or the "Manual IP" entry when id is empty.
+    void selectSession (juce::String id);
+
+    // Takes in one record posted by the discovery thread.
+    void updateSession (juce::String id, QuorelSession record);
+    void selectAtLeastOneSession();
+
+    // Runs the "Connect" action on the current selection.
+    void connect();
+
+    // While the client cannot listen for announcements, the empty list says so instead of
+    // claiming that there are no sessions.
+    void setListening (bool isListening);
+
+    // The millisecond counter against which sessions are refreshed and expire; tests replace it.
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
+    // A session expires when it has gone unheard for longer than this.
+    static constexpr juce::uint32 expiryMs = 2500;
+
+    YubTextButton connectButton;
+    YubTextButton autoConnectButton;
+    QuorelSession selectedSession;
+    MainComponent* mainComponent = nullptr;
+    juce::Viewport sessionList;
+    juce::Component sessionListContent;
+    juce::OwnedArray<juce::Component> sessionButtons;
+    YubTextButton manualButton;
+    std::unordered_map<juce::String, QuorelSession> sessions;
+
+private:
+    void connectToTypedAddress (const juce::String& entered);
+    void moveSelection (int delta);
+
+    bool listening = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SessionControlComponent)
+};

@@ -1,0 +1,52 @@
+#include "BrowserComponent.h"
+
+BrowserComponent::BrowserComponent (const Options& options)
+    : juce::WebBrowserComponent (options)
+{
+}
+
+BrowserComponent::~BrowserComponent() = default;
+
+void BrowserComponent::pageFinishedLoading (const juce::String& url)
+{
+    if (onPageFinished != nullptr)
+        onPageFinished (url);
+}
+
+bool BrowserComponent::pageLoadHadNetworkError (const juce::String& errorInfo)
+{
+    if (onNetworkError != nullptr)
+        onNetworkError (errorInfo);
+
+    return false;
+}
+
+void BrowserComponent::resized()
+{
+    juce::WebBrowserComponent::resized();
+    placeNativeView();
+}
+
+void BrowserComponent::visibilityChanged()
+{
+    juce::WebBrowserComponent::visibilityChanged();
+    placeNativeView();
+}
+
+void BrowserComponent::childrenChanged()
+{
+    juce::WebBrowserComponent::childrenChanged();
+    placeNativeView();
+}
+
+void BrowserComponent::placeNativeView()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // The native view is an embedded X window child of this component. Moved out of sight at
+    // full size it comes back grey, so it is kept loaded at 1 x 1 outside the window instead.
+    const auto bounds = isVisible() ? getLocalBounds() : juce::Rectangle<int> (-10, -10, 1, 1);
+
+    for (auto* child : getChildren())
+        child->setBounds (bounds);
+#endif
+}
