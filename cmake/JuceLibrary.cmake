@@ -48,7 +48,8 @@ function(_quorel_patched_gui_extra out_dir)
     string(REPLACE "${read_loop}" "            if (actual == 0)\n            {\n                if (responder != nullptr)\n                    responder->receiverHadError();\n\n                return;\n            }\n\n${read_loop}" text "${text}")
     string(REPLACE "${parent_handler}" "    void receiverHadError() override { pfds.resize (1); }" text "${text}")
 
-    file(COPY "${source}/" DESTINATION "${copy}")
+    # Unchanged files keep their time stamps, so a second configure rebuilds nothing.
+    file(COPY "${source}/" DESTINATION "${copy}" PATTERN "juce_WebBrowserComponent_linux.cpp" EXCLUDE)
     file(WRITE "${copy}/${file}.patched" "${text}")
     file(COPY_FILE "${copy}/${file}.patched" "${copy}/${file}" ONLY_IF_DIFFERENT)
     file(REMOVE "${copy}/${file}.patched")

@@ -1,0 +1,234 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+ChildProcess::ChildProcess (const Options& options)
+{
+    std::map<std::string, std::string> environment;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        const auto equals = text.find ('=');
+        environment[text.substr (0, equals)] = equals == std::string::npos ? "" : text.substr (equals + 1);
+    }
+
+    for (const auto& [name, value] : options.environment)
+        environment[name] = value;
+
+    // Everything the new process needs is prepared before fork: only exec follows it there.
+    std::vector<std::string> environmentText;
+
+    for (const auto& [name, value] : environment)
+        environmentText.push_back (name + "=" + value);
+
+    std::vector<char*> argv, envp;
+
+    for (const auto& argument : options.arguments)
+        argv.push_back (const_cast<char*> (argument.c_str()));
+
+    for (const auto& entry : environmentText)
+        envp.push_back (const_cast<char*> (entry.c_str()));
+
+    argv.push_back (nullptr);
+    envp.push_back (nullptr);
+
+    int output[2], input[2] = { -1, -1 };
+    pipe2 (output, O_CLOEXEC);
+
+    if (options.pipeInput)
+        pipe2 (input, O_CLOEXEC);
+
+    processId = fork();
+
+    if (processId == 0)
+    {
+        setpgid (0, 0);
+        dup2 (output[1], STDOUT_FILENO);
+
+        if (input[0] >= 0)
+            dup2 (input[0], STDIN_FILENO);
+
+        execve (argv[0], argv.data(), envp.data());
+        _exit (127);
+    }
+
+    setpgid (processId, processId);
+    close (output[1]);
+
+    if (input[0] >= 0)
+    {
+        close (input[0]);
+        inputFd = input[1];
+    }
+
+    reader = std::thread ([this, fd = output[0]] { readOutput (fd); });
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (processId > 0)
+    {
+        for (auto other : livingProcesses())
+            kill (other, SIGKILL);
+
+        kill (-processId, SIGKILL);
+        waitForExit (std::chrono::seconds (5));
+    }
+
+    if (inputFd >= 0)
+        close (inputFd);
+
+    if (reader.joinable())
+        reader.join();
+}
+
+void ChildProcess::signal (int signalNumber) const
+{
+    kill (processId, signalNumber);
+}
+
+std::optional<int> ChildProcess::waitForExit (std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+    while (! exitStatus.has_value())
+    {
+        int status = 0;
+        const auto result = waitpid (processId, &status, WNOHANG);
+
+        if (result == processId)
+            exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        else if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        else
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    return exitStatus;
+}
+
+bool ChildProcess::hasExited()
+{
+    return waitForExit (std::chrono::milliseconds (0)).has_value();
+}
+
+void ChildProcess::writeLine (const std::string& line)
+{
+    const auto text = line + "\n";
+    [[maybe_unused]] const auto written = write (inputFd, text.data(), text.size());
+}
+
+void ChildProcess::readOutput (int fd)
+{
+    std::string pending;
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto received = read (fd, buffer, sizeof (buffer));
+
+        if (received < 0 && errno == EINTR)
+            continue;
+
+        if (received <= 0)
+            break;
+
+        pending.append (buffer, (size_t) received);
+
+        for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                lines.push_back (pending.substr (0, end));
+            }
+
+            pending.erase (0, end + 1);
+            linesChanged.notify_all();
+        }
+    }
+
+    close (fd);
+}
+
+std::optional<std::string> ChildProcess::waitForLine (const std::function<bool (const std::string&)>& matches,
+                                                      std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+    for (;;)
+    {
+        for (auto i = firstUnmatched; i < lines.size(); ++i)
+        {
+            if (matches (lines[i]))
+            {
+                firstUnmatched = i + 1;
+                return lines[i];
+            }
+        }
+
+        if (linesChanged.wait_until (guard, deadline) == std::cv_status::timeout)
+            return std::nullopt;
+    }
+}
+
+std::vector<std::string> ChildProcess::outputLines()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return lines;
+}
+
+std::vector<pid_t> ChildProcess::livingProcesses() const
+{
+    std::vector<pid_t> found;
+    const auto mark = "QUOREL_WEB_PARENT_PID=" + std::to_string (processId);
+
+    if (auto* proc = opendir ("/proc"))
+    {
+        while (auto* entry = readdir (proc))
+        {
+            const auto other = (pid_t) std::atoi (entry->d_name);
+
+            if (other <= 0)
+                continue;
+
+            const auto folder = std::string ("/proc/") + entry->d_name;
+            std::ifstream statFile (folder + "/stat");
+            std::string stat ((std::istreambuf_iterator<char> (statFile)), {});
+            const auto afterName = stat.rfind (')');
+
+            if (afterName == std::string::npos)
+                continue;
+
+            std::istringstream fields (stat.substr (afterName + 2));
+            char state = 0;
+            pid_t parent = 0, group = 0;
+            fields >> state >> parent >> group;
+
+            if (state == 'Z' || state == 'X')
+                continue;
+
+            std::ifstream environmentFile (folder + "/environ");
+            std::string environment ((std::istreambuf_iterator<char> (environmentFile)), {});
+            const auto marked = environment.find (mark + '\0') != std::string::npos;
+
+            if (group == processId || marked)
+                found.push_back (other);
+        }
+
+        closedir (proc);
+    }
+
+    return found;
+}

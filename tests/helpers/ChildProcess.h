@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+// A program that a test starts, in a process group of its own, with its standard output read
+// line by line. Whatever of the group is still running when the object goes is killed and
+// reaped, so no test leaves a process behind.
+class ChildProcess final
+{
+public:
+    struct Options
+    {
+        std::vector<std::string> arguments; // the program first
+        std::map<std::string, std::string> environment; // added to or replacing the test's own
+        bool pipeInput = false;
+    };
+
+    explicit ChildProcess (const Options& options);
+    ~ChildProcess();
+
+    pid_t pid() const { return processId; }
+    void signal (int signalNumber) const;
+
+    // The exit status (128 + the signal for a process ended by a signal), or nothing if it is
+    // still running when the time is up.
+    std::optional<int> waitForExit (std::chrono::milliseconds timeout);
+    bool hasExited();
+
+    void writeLine (const std::string& line);
+
+    // Waits for a line of output, from the first one not yet matched, that satisfies matches.
+    std::optional<std::string> waitForLine (const std::function<bool (const std::string&)>& matches,
+                                            std::chrono::milliseconds timeout);
+    std::vector<std::string> outputLines();
+
+    // Processes that are still alive (not zombies) and belong to this one: its process group,
+    // and whatever carries the client's mark of its web child processes.
+    std::vector<pid_t> livingProcesses() const;
+
+    ChildProcess (const ChildProcess&) = delete;
+    ChildProcess& operator= (const ChildProcess&) = delete;
+
+private:
+    void readOutput (int fd);
+
+    pid_t processId = -1;
+    std::optional<int> exitStatus;
+    int inputFd = -1;
+    std::thread reader;
+    std::mutex lock;
+    std::condition_variable linesChanged;
+    std::vector<std::string> lines;
+    size_t firstUnmatched = 0;
+};

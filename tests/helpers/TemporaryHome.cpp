@@ -1,0 +1,47 @@
+#include "TemporaryHome.h"
+
+#include "MessageThread.h"
+
+#include <cstdlib>
+
+TemporaryHome::TemporaryHome()
+    : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quorel-home", {}, false))
+{
+    home.createDirectory();
+
+    // The message thread reads the environment, so it also changes it.
+    MessageThread::run ([this]
+                        {
+                            previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+                            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1); });
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    MessageThread::run ([this] { setenv ("HOME", previousHome.toRawUTF8(), 1); });
+    home.setReadOnly (false, true);
+    home.deleteRecursively();
+}
+
+juce::File TemporaryHome::stateFolder() const
+{
+    return home.getChildFile ("Documents").getChildFile ("Quorel").getChildFile ("Quorel Client");
+}
+
+juce::File TemporaryHome::stateFile() const
+{
+    return stateFolder().getChildFile ("autosave.qrs");
+}
+
+void TemporaryHome::writeStateFile (const juce::MemoryBlock& bytes) const
+{
+    stateFolder().createDirectory();
+    stateFile().replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+juce::MemoryBlock TemporaryHome::readStateFile() const
+{
+    juce::MemoryBlock bytes;
+    stateFile().loadFileAsData (bytes);
+    return bytes;
+}

@@ -1,0 +1,176 @@
+#include "X11Screen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <thread>
+
+struct X11Screen::Connection
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    juce::String title (::Window w) const
+    {
+        const auto utf8 = XInternAtom (display, "UTF8_STRING", False);
+        const auto netName = XInternAtom (display, "_NET_WM_NAME", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+        {
+            const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+            XFree (data);
+            return text;
+        }
+
+        char* name = nullptr;
+
+        if (XFetchName (display, w, &name) && name != nullptr)
+        {
+            const juce::String text (name);
+            XFree (name);
+            return text;
+        }
+
+        return {};
+    }
+
+    pid_t owner (::Window w) const
+    {
+        const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        pid_t result = 0;
+
+        if (XGetWindowProperty (display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+        {
+            if (count == 1)
+                result = (pid_t) *reinterpret_cast<unsigned long*> (data);
+
+            XFree (data);
+        }
+
+        return result;
+    }
+
+    void collect (::Window w, const juce::String& wanted, pid_t pid, std::vector<Window>& found) const
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display, w, &attributes) && attributes.map_state == IsViewable && title (w) == wanted
+            && (pid == 0 || owner (w) == pid))
+        {
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates (display, w, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+            found.push_back ({ w, { x, y, attributes.width, attributes.height }, owner (w) });
+        }
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, w, &root, &parent, &children, &count))
+        {
+            for (unsigned int i = 0; i < count; ++i)
+                collect (children[i], wanted, pid, found);
+
+            if (children != nullptr)
+                XFree (children);
+        }
+    }
+};
+
+X11Screen::X11Screen() : connection (std::make_unique<Connection>())
+{
+}
+
+X11Screen::~X11Screen() = default;
+
+std::vector<X11Screen::Window> X11Screen::findWindows (const juce::String& title, pid_t pid)
+{
+    std::vector<Window> found;
+
+    if (connection->display != nullptr)
+        connection->collect (DefaultRootWindow (connection->display), title, pid, found);
+
+    return found;
+}
+
+std::optional<X11Screen::Window> X11Screen::waitForWindow (const juce::String& title, pid_t pid, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    do
+    {
+        if (auto windows = findWindows (title, pid); ! windows.empty())
+            return windows.front();
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    } while (juce::Time::getMillisecondCounter() < deadline);
+
+    return std::nullopt;
+}
+
+juce::Rectangle<int> X11Screen::screenBounds()
+{
+    auto* display = connection->display;
+    return display == nullptr ? juce::Rectangle<int>() : juce::Rectangle<int> (DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)));
+}
+
+juce::Image X11Screen::capture (juce::Rectangle<int> area)
+{
+    area = area.getIntersection (screenBounds());
+    juce::Image image (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+    auto* display = connection->display;
+
+    if (display == nullptr || area.isEmpty())
+        return image;
+
+    auto* captured = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (captured == nullptr)
+        return image;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto p = XGetPixel (captured, x, y);
+            pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
+        }
+    }
+
+    XDestroyImage (captured);
+    return image;
+}
+
+void X11Screen::requestClose (unsigned long window)
+{
+    auto* display = connection->display;
+
+    if (display == nullptr)
+        return;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XFlush (display);
+}

@@ -1,0 +1,132 @@
+#include "SessionPageServer.h"
+
+#include <httplib.h>
+
+namespace
+{
+// The page's own script: it reads what the client hands it through the framework's bridge and
+// calls the native function the way the framework's own front-end library does.
+const char* const pageTemplate = R"html(<!doctype html>
+<html>
+<head>
+<meta charset="utf-8">
+<title>Quorel Director session</title>
+<style>
+  body { background: #1e1e1e; color: #c8c8c8; font-family: sans-serif; margin: 0; }
+  #back { position: absolute; left: 20px; top: 20px; width: 240px; height: 80px; font-size: 20px;
+          background: #2d5bc1; color: #ffffff; border: 0; border-radius: 7px; }
+  #state { position: absolute; left: 20px; top: 130px; font-size: 22px; }
+</style>
+</head>
+<body>
+<button id="back">Back to sessions</button>
+<div id="state"></div>
+@ERROR_MARKER@
+<script>
+(function () {
+  var bridge = window.__JUCE__;
+  var data = bridge && bridge.initialisationData ? bridge.initialisationData : null;
+  var insideClient = !!(data && data.app && data.app[0] === "true");
+  var nextResultId = 0;
+
+  document.getElementById("state").textContent =
+    insideClient ? "Running inside Quorel Client" : "Running outside Quorel Client";
+
+  function report(what) {
+    var body = { what: what, app: data ? data.app : null,
+                 functions: data ? data.__juce__functions : null, insideClient: insideClient };
+    var request = new XMLHttpRequest();
+    request.open("POST", "/report");
+    request.setRequestHeader("Content-Type", "application/json");
+    request.send(JSON.stringify(body));
+  }
+
+  function backToSelector() {
+    report("back");
+    if (bridge && bridge.backend)
+      bridge.backend.emitEvent("__juce__invoke",
+                               { name: "backToSelectorFunction", params: [], resultId: nextResultId++ });
+  }
+
+  document.getElementById("back").addEventListener("click", backToSelector);
+  report("loaded");
+
+  var backAfter = @BACK_AFTER@;
+  if (backAfter >= 0)
+    setTimeout(backToSelector, backAfter);
+})();
+</script>
+</body>
+</html>
+)html";
+
+void replace (std::string& text, const std::string& what, const std::string& with)
+{
+    text.replace (text.find (what), what.size(), with);
+}
+} // namespace
+
+SessionPageServer::SessionPageServer (EventLog& logToUse, Page pageToServe, int backAfter)
+    : log (logToUse), page (pageToServe), backAfterMs (backAfter)
+{
+}
+
+SessionPageServer::~SessionPageServer()
+{
+    stop();
+}
+
+std::string SessionPageServer::pageText() const
+{
+    std::string text = pageTemplate;
+    replace (text, "@ERROR_MARKER@", page == Page::errorMarker ? "<div id=\"quorel-error\">Quorel Client is not installed on this server.</div>" : "");
+    replace (text, "@BACK_AFTER@", std::to_string (backAfterMs));
+    return text;
+}
+
+void SessionPageServer::setPage (Page newPage)
+{
+    page = newPage;
+}
+
+bool SessionPageServer::start (const std::string& address, int port)
+{
+    server = std::make_unique<httplib::Server>();
+
+    server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response)
+                 {
+                     log.write ("page-requested", { { "path", juce::String (request.path) },
+                                                    { "userAgent", juce::String (request.get_header_value ("User-Agent")) },
+                                                    { "remote", juce::String (request.remote_addr) } });
+                     response.set_header ("Cache-Control", "no-store");
+                     response.set_content (pageText(), "text/html; charset=utf-8"); });
+
+    server->Post ("/report", [this] (const httplib::Request& request, httplib::Response& response)
+                  {
+                      log.write ("page-report", { { "report", juce::JSON::parse (juce::String (request.body)) } });
+                      response.set_content ("{}", "application/json"); });
+
+    if (! server->bind_to_port (address, port))
+    {
+        server.reset();
+        return false;
+    }
+
+    serverThread = std::thread ([this] { server->listen_after_bind(); });
+    log.write ("http-listening", { { "address", juce::String (address) }, { "port", port } });
+    return true;
+}
+
+void SessionPageServer::stop()
+{
+    if (server == nullptr)
+        return;
+
+    server->stop();
+
+    if (serverThread.joinable())
+        serverThread.join();
+
+    server.reset();
+    log.write ("http-stopped");
+}
