@@ -21,8 +21,7 @@ juce::var DirectorSimulator::waitForEvent (const juce::String& name,
     juce::var found;
 
     process.waitForLine (
-        [&] (const std::string& line)
-        {
+        [&] (const std::string& line) {
             const auto event = juce::JSON::parse (juce::String (line));
 
             if (event["event"].toString() != name || (matches != nullptr && ! matches (event)))

@@ -10,8 +10,7 @@ TemporaryHome::TemporaryHome()
     home.createDirectory();
 
     // The message thread reads the environment, so it also changes it.
-    MessageThread::run ([this]
-                        {
+    MessageThread::run ([this] {
                             previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
                             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1); });
 }

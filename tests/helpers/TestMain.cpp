@@ -49,8 +49,7 @@ public:
 
     void initialise (const juce::String&) override
     {
-        tests = std::thread ([this]
-                             {
+        tests = std::thread ([this] {
                                  const auto failed = RUN_ALL_TESTS();
                                  juce::MessageManager::callAsync ([this, failed]
                                                                   {

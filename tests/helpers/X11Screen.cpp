@@ -55,7 +55,7 @@ struct X11Screen::Connection
         if (XGetWindowProperty (display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success && data != nullptr)
         {
             if (count == 1)
-                result = (pid_t) *reinterpret_cast<unsigned long*> (data);
+                result = (pid_t) * reinterpret_cast<unsigned long*> (data);
 
             XFree (data);
         }

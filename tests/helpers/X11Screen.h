@@ -18,7 +18,7 @@ public:
     {
         unsigned long id = 0;
         juce::Rectangle<int> bounds; // screen coordinates of the window's content
-        pid_t pid = 0;               // the owner, from _NET_WM_PID, or 0
+        pid_t pid = 0; // the owner, from _NET_WM_PID, or 0
     };
 
     // Mapped windows whose title is exactly title (and, if given, that belong to pid).

@@ -36,18 +36,14 @@ public:
         DiscoveryListener listener (*this, socket, port, buffer);
         const auto alive = std::weak_ptr<bool> (token);
 
-        listener.onSessionHeard = [this, alive] (const QuorelSession& session)
-        {
-            juce::MessageManager::callAsync ([this, alive, session]
-                                             {
+        listener.onSessionHeard = [this, alive] (const QuorelSession& session) {
+            juce::MessageManager::callAsync ([this, alive, session] {
                                                  if (alive.lock() != nullptr)
                                                      heard.push_back (session); });
         };
 
-        listener.onListeningChanged = [this, alive] (bool nowListening)
-        {
-            juce::MessageManager::callAsync ([this, alive, nowListening]
-                                             {
+        listener.onListeningChanged = [this, alive] (bool nowListening) {
+            juce::MessageManager::callAsync ([this, alive, nowListening] {
                                                  if (alive.lock() != nullptr)
                                                      listeningChanges.push_back (nowListening); });
         };
@@ -70,9 +66,7 @@ private:
 
 bool heardSession (OnMessageThread<ListenerThread>& listener, const juce::String& id)
 {
-    return MessageThread::waitUntil ([&]
-                                     { return listener ([&] (ListenerThread& l)
-                                                        { return std::any_of (l.heard.begin(), l.heard.end(), [&] (auto& s) { return s.id == id; }); }); },
+    return MessageThread::waitUntil ([&] { return listener ([&] (ListenerThread& l) { return std::any_of (l.heard.begin(), l.heard.end(), [&] (auto& s) { return s.id == id; }); }); },
                                      5s);
 }
 
@@ -165,8 +159,7 @@ TEST (DiscoveryListener, StopsWithinTwoSecondsInEveryState)
 {
     DatagramSender sender;
 
-    const auto stopTime = [] (ListenerThread& l)
-    {
+    const auto stopTime = [] (ListenerThread& l) {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         EXPECT_TRUE (l.stopThread (2000));
         return juce::Time::getMillisecondCounterHiRes() - start;
@@ -193,8 +186,7 @@ TEST (DiscoveryListener, StopsWithinTwoSecondsInEveryState)
         const auto port = freeUdpPort();
         OnMessageThread<ListenerThread> listener (port);
         std::atomic<bool> flooding { true };
-        std::thread flood ([&]
-                           {
+        std::thread flood ([&] {
                                DatagramSender floodSender;
                                const auto bytes = announcementOfSize ("flood", 170);
                                while (flooding)
@@ -224,15 +216,13 @@ TEST (DiscoveryListener, RebuildsTheSocketAfterAReadErrorWithPortReuse)
     close (notASocket);
 
     // The port hands each sender to one of its sockets; new senders reach the rebuilt one soon.
-    const auto heard = MessageThread::waitUntil ([&]
-                                                 {
+    const auto heard = MessageThread::waitUntil ([&] {
                                                      DatagramSender().announce (port, testSession ("after-rebuild"));
                                                      return listener ([] (ListenerThread& l) { return ! l.heard.empty(); }); },
                                                  5s);
     ASSERT_TRUE (heard);
 
-    listener ([] (ListenerThread& l)
-              {
+    listener ([] (ListenerThread& l) {
                   EXPECT_TRUE (DiscoveryListener::isListening (l.socket.get()));
                   EXPECT_TRUE (hasPortReuse (*l.socket));
                   EXPECT_TRUE (l.listeningChanges.empty()); });

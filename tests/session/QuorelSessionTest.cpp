@@ -102,8 +102,7 @@ TEST_P (DecodeAnnouncement, FieldsFollowTheCharacterPositions)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, DecodeAnnouncement, ::testing::ValuesIn (decodeCases()),
-                          [] (const auto& info)
-                          {
+                          [] (const auto& info) {
                               return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ").replaceCharacter (' ', '_').toStdString();
                           });
 

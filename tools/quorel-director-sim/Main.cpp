@@ -55,8 +55,7 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
         const std::string option = argv[i];
         const auto hasValue = i + 1 < argc;
         const std::string value = hasValue ? argv[i + 1] : "";
-        const auto number = [&] (int& result)
-        {
+        const auto number = [&] (int& result) {
             result = juce::String (value).getIntValue();
             return hasValue && juce::String (value).containsOnly ("0123456789");
         };
@@ -73,9 +72,9 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
         }
         else if (option == "--sessions" || option == "--interval" || option == "--port" || option == "--http-port" || option == "--back-after")
         {
-            auto& target = option == "--sessions"   ? settings.sampleSessions
-                           : option == "--interval" ? settings.sampleInterval
-                           : option == "--port"     ? settings.port
+            auto& target = option == "--sessions"    ? settings.sampleSessions
+                           : option == "--interval"  ? settings.sampleInterval
+                           : option == "--port"      ? settings.port
                            : option == "--http-port" ? settings.httpPort
                                                      : settings.backAfterMs;
             if (! number (target))

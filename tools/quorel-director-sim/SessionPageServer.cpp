@@ -93,16 +93,14 @@ bool SessionPageServer::start (const std::string& address, int port)
 {
     server = std::make_unique<httplib::Server>();
 
-    server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response)
-                 {
+    server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response) {
                      log.write ("page-requested", { { "path", juce::String (request.path) },
                                                     { "userAgent", juce::String (request.get_header_value ("User-Agent")) },
                                                     { "remote", juce::String (request.remote_addr) } });
                      response.set_header ("Cache-Control", "no-store");
                      response.set_content (pageText(), "text/html; charset=utf-8"); });
 
-    server->Post ("/report", [this] (const httplib::Request& request, httplib::Response& response)
-                  {
+    server->Post ("/report", [this] (const httplib::Request& request, httplib::Response& response) {
                       log.write ("page-report", { { "report", juce::JSON::parse (juce::String (request.body)) } });
                       response.set_content ("{}", "application/json"); });
 

@@ -19,7 +19,7 @@ class SessionPageServer final
 public:
     enum class Page
     {
-        session,    // the normal session page
+        session, // the normal session page
         errorMarker // a page holding the element "quorel-error"
     };
 

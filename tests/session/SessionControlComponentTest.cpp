@@ -1,0 +1,191 @@
+#include "PanelUnderTest.h"
+#include "Rendering.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::Colour listFill { 0xff282828 };
+const juce::Colour background { 0xff1e1e1e };
+const juce::Colour dimText { 0xff646464 };
+
+bool isDimText (juce::Colour c)
+{
+    // Anti-aliased grey text on the list: between the list's fill and the text colour.
+    return c.getRed() > 0x38 && c.getRed() <= 0x70 && std::abs (c.getRed() - c.getBlue()) < 4;
+}
+
+struct LayoutCase
+{
+    int width, height, sessions;
+    juce::Rectangle<int> list;
+    int contentHeight, rowWidth, buttonRowY, connectX, autoX;
+};
+
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height << " with " << c.sessions << " sessions";
+}
+
+class PanelLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P (PanelLayout, FollowsTheTable)
+{
+    const auto& c = GetParam();
+    OnMessageThread<PanelUnderTest> fixture;
+
+    fixture ([&] (PanelUnderTest& p) {
+                 for (int i = 0; i < c.sessions; ++i)
+                     p.hear ("s" + juce::String (i), "Session " + juce::String (i));
+
+                 p.panel.setSize (c.width, c.height);
+
+                 EXPECT_EQ (p.panel.sessionList.getBounds(), c.list);
+                 EXPECT_EQ (p.panel.sessionListContent.getWidth(), 300);
+                 EXPECT_EQ (p.panel.sessionListContent.getHeight(), c.contentHeight);
+                 EXPECT_EQ (p.panel.manualButton.getBounds(), juce::Rectangle<int> (0, 0, c.rowWidth, 45));
+
+                 for (int i = 0; i < c.sessions; ++i)
+                     EXPECT_EQ (p.panel.sessionButtons[i]->getBounds(), juce::Rectangle<int> (0, 55 + 47 * i, c.rowWidth, 45));
+
+                 EXPECT_EQ (p.panel.connectButton.getBounds(), juce::Rectangle<int> (c.connectX, c.buttonRowY, 220, 45));
+                 EXPECT_EQ (p.panel.autoConnectButton.getBounds(), juce::Rectangle<int> (c.autoX, c.buttonRowY, 79, 45)); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PanelLayout,
+                          ::testing::Values (LayoutCase { 800, 600, 3, { 250, 100, 300, 200 }, 196, 300, 482, 330, 250 },
+                                             LayoutCase { 800, 600, 4, { 250, 100, 300, 200 }, 243, 294, 482, 330, 250 },
+                                             LayoutCase { 299, 600, 0, { 0, 100, 300, 200 }, 55, 300, 482, 79, 0 },
+                                             LayoutCase { 1001, 701, 1, { 350, 100, 300, 250 }, 102, 300, 558, 430, 350 }));
+
+class PanelPicture : public ::testing::Test
+{
+protected:
+    OnMessageThread<PanelUnderTest> fixture;
+
+    juce::Image picture()
+    {
+        return fixture ([] (PanelUnderTest& p) { return Rendering::render (p.panel, background); });
+    }
+};
+
+TEST_F (PanelPicture, TheListBoxIsARoundedDarkFill)
+{
+    const auto image = picture();
+
+    // The list at 800 x 600 is (250, 100, 300, 200); its lower part holds no rows.
+    EXPECT_EQ (image.getPixelAt (400, 380 - 100), listFill);
+    EXPECT_EQ (image.getPixelAt (256, 294), listFill);
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (250, 299), background, 8)) << "bottom-left corner is rounded";
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (549, 299), background, 8)) << "bottom-right corner is rounded";
+    EXPECT_FALSE (Rendering::anyDiffers (image, { 0, 0, 800, 40 }, background)) << "the panel fills no background of its own";
+}
+
+TEST_F (PanelPicture, ThePlaceholderShowsOnlyWhileNoSessionIsListed)
+{
+    // The placeholder is centred in the list; the band below a first session's row is empty.
+    const juce::Rectangle<int> band { 260, 201, 280, 10 };
+
+    EXPECT_GT (Rendering::count (picture(), band, isDimText), 20);
+
+    fixture ([] (PanelUnderTest& p) { p.panel.manualButton.setToggleState (true, juce::dontSendNotification); });
+    EXPECT_GT (Rendering::count (picture(), band, isDimText), 20) << "it shows while Manual IP is highlighted too";
+
+    fixture ([] (PanelUnderTest& p) { p.hear ("a"); });
+    EXPECT_EQ (Rendering::count (picture(), band, isDimText), 0);
+    EXPECT_FALSE (Rendering::anyDiffers (picture(), band, listFill));
+}
+
+TEST_F (PanelPicture, SaysSoWhileItCannotListen)
+{
+    const juce::Rectangle<int> band { 250, 190, 300, 20 };
+    const auto listeningText = picture();
+
+    fixture ([] (PanelUnderTest& p) { p.panel.setListening (false); });
+    const auto deafText = picture();
+
+    // The same place and colour, another (longer) text.
+    EXPECT_GT (Rendering::count (deafText, band, isDimText), 20);
+    EXPECT_GT (Rendering::count (deafText, { 250, 190, 30, 20 }, isDimText) + Rendering::count (deafText, { 520, 190, 30, 20 }, isDimText),
+               Rendering::count (listeningText, { 250, 190, 30, 20 }, isDimText) + Rendering::count (listeningText, { 520, 190, 30, 20 }, isDimText));
+
+    fixture ([] (PanelUnderTest& p) { p.panel.setListening (true); });
+    EXPECT_EQ (Rendering::count (picture(), band, isDimText), Rendering::count (listeningText, band, isDimText));
+}
+
+TEST_F (PanelPicture, TheSelectedSessionsDetailsShowUnderTheList)
+{
+    // Under the list at (250, 300): version at 325, address at 365.
+    const juce::Rectangle<int> details { 250, 305, 100, 75 };
+    const auto hasText = [&] { return Rendering::anyDiffers (picture(), details, background, 10); };
+
+    fixture ([] (PanelUnderTest& p) { p.hear ("a"); });
+    EXPECT_FALSE (hasText());
+
+    fixture ([] (PanelUnderTest& p) { p.panel.selectSession ("a"); });
+    EXPECT_TRUE (hasText());
+
+    const auto bright = Rendering::count (picture(), { 250, 323, 100, 14 }, [] (juce::Colour c) { return c.getRed() > 0x90; });
+    EXPECT_GT (bright, 10) << "the version in light grey";
+
+    fixture ([] (PanelUnderTest& p) { p.panel.selectSession ({}); });
+    EXPECT_FALSE (hasText());
+}
+
+TEST_F (PanelPicture, TheButtonRowLooksLikeOneControl)
+{
+    const auto image = picture();
+    const juce::Colour buttonFill { 0xff3c3c3c };
+
+    // "Connect" (330, 482) joins "Auto" on its left: square corners there, round ones on the right.
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (330, 482), buttonFill));
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (330, 526), buttonFill));
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (549, 482), background, 8));
+
+    // "Auto" (250..328) is round on the left and square on the right.
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (250, 482), background, 8));
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (328, 482), buttonFill));
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (329, 500), background, 1)) << "one pixel between the two";
+}
+
+TEST (PanelKeyboard, UpAndDownWalkTheListAndReturnConnects)
+{
+    OnMessageThread<PanelUnderTest> fixture;
+
+    fixture ([] (PanelUnderTest& p) {
+                 p.panel.setSize (800, 400); // a list 100 high: three rows scroll
+                 for (auto id : { "a", "b", "c" })
+                     p.hear (id, juce::String ("Session ") + id);
+
+                 p.panel.selectSession ({});
+                 const auto press = [&] (int key) { return p.panel.keyPressed (juce::KeyPress (key)); };
+
+                 EXPECT_TRUE (press (juce::KeyPress::downKey));
+                 EXPECT_EQ (p.panel.selectedSession.id, "a");
+                 EXPECT_TRUE (press (juce::KeyPress::downKey));
+                 EXPECT_TRUE (press (juce::KeyPress::downKey));
+                 EXPECT_EQ (p.panel.selectedSession.id, "c");
+                 EXPECT_TRUE (p.button ("c")->getToggleState());
+
+                 // The list scrolled to show the last row.
+                 const auto row = p.button ("c")->getBounds();
+                 EXPECT_GE (row.getY(), p.panel.sessionList.getViewPositionY());
+                 EXPECT_LE (row.getBottom(), p.panel.sessionList.getViewPositionY() + p.panel.sessionList.getViewHeight());
+
+                 EXPECT_TRUE (press (juce::KeyPress::downKey));
+                 EXPECT_EQ (p.panel.selectedSession.id, "c") << "the end of the list stops the selection";
+
+                 for (int i = 0; i < 4; ++i)
+                     press (juce::KeyPress::upKey);
+
+                 EXPECT_TRUE (p.panel.manualButton.getToggleState());
+                 EXPECT_TRUE (p.panel.selectedSession.id.isEmpty());
+                 EXPECT_EQ (p.panel.sessionList.getViewPositionY(), 0);
+
+                 // Without an owner "Connect" does nothing; Return is taken all the same.
+                 EXPECT_TRUE (press (juce::KeyPress::returnKey));
+                 EXPECT_FALSE (press ('x')); });
+}
+} // namespace
