@@ -45,7 +45,7 @@ public:
     {
     public:
         explicit MainWindow (const juce::String& name)
-            : juce::DocumentWindow (name, juce::Colour (0xff0f0f0f), juce::DocumentWindow::allButtons)
+            : juce::DocumentWindow (name, juce::Colour (0xff0f0f0f), juce::DocumentWindow::allButtons, false)
         {
             // Set before the socket and the web view exist: writing to a closed connection
             // must not end the process.
@@ -55,7 +55,16 @@ public:
             setContentOwned (std::make_unique<MainComponent>().release(), true);
             setResizable (true, false);
             setResizeLimits (500, 500, 100000, 100000);
-            centreWithSize (getWidth(), getHeight());
+
+            // A stored size larger than the screen (an edited or damaged state file) would make a
+            // window that the display cannot show and whose back buffer alone takes gigabytes.
+            const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            const auto fits = screen != nullptr ? screen->userArea : getBounds();
+            centreWithSize (juce::jmin (getWidth(), fits.getWidth()), juce::jmin (getHeight(), fits.getHeight()));
+
+            // The native window is made only now, finished: on Linux every change of window
+            // style made after it exists shows it for a moment, at 128 x 128 in the corner.
+            addToDesktop();
             setVisible (true);
         }
 

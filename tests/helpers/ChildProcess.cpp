@@ -46,8 +46,11 @@ ChildProcess::ChildProcess (const Options& options)
     int output[2], input[2] = { -1, -1 };
     pipe2 (output, O_CLOEXEC);
 
+    // Without input of its own the program reads nothing, never the test's terminal.
     if (options.pipeInput)
         pipe2 (input, O_CLOEXEC);
+    else
+        input[0] = open ("/dev/null", O_RDONLY | O_CLOEXEC);
 
     processId = fork();
 
@@ -56,8 +59,7 @@ ChildProcess::ChildProcess (const Options& options)
         setpgid (0, 0);
         dup2 (output[1], STDOUT_FILENO);
 
-        if (input[0] >= 0)
-            dup2 (input[0], STDIN_FILENO);
+        dup2 (input[0], STDIN_FILENO);
 
         execve (argv[0], argv.data(), envp.data());
         _exit (127);
@@ -66,11 +68,8 @@ ChildProcess::ChildProcess (const Options& options)
     setpgid (processId, processId);
     close (output[1]);
 
-    if (input[0] >= 0)
-    {
-        close (input[0]);
-        inputFd = input[1];
-    }
+    close (input[0]);
+    inputFd = input[1];
 
     reader = std::thread ([this, fd = output[0]] { readOutput (fd); });
 }

@@ -15,32 +15,32 @@ struct X11Screen::Connection
             XCloseDisplay (display);
     }
 
-    juce::String title (::Window w) const
+    juce::String textProperty (::Window w, const char* name) const
     {
-        const auto utf8 = XInternAtom (display, "UTF8_STRING", False);
-        const auto netName = XInternAtom (display, "_NET_WM_NAME", False);
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
+        juce::String text;
 
-        if (XGetWindowProperty (display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+        if (XGetWindowProperty (display, w, XInternAtom (display, name, False), 0, 1024, False, AnyPropertyType,
+                                &type, &format, &count, &remaining, &data)
+                == Success
+            && data != nullptr)
         {
-            const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+            if (format == 8)
+                text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+
             XFree (data);
-            return text;
         }
 
-        char* name = nullptr;
+        return text;
+    }
 
-        if (XFetchName (display, w, &name) && name != nullptr)
-        {
-            const juce::String text (name);
-            XFree (name);
-            return text;
-        }
-
-        return {};
+    juce::String title (::Window w) const
+    {
+        const auto netName = textProperty (w, "_NET_WM_NAME");
+        return netName.isNotEmpty() ? netName : textProperty (w, "WM_NAME");
     }
 
     pid_t owner (::Window w) const
@@ -92,6 +92,18 @@ struct X11Screen::Connection
 
 X11Screen::X11Screen() : connection (std::make_unique<Connection>())
 {
+    // Windows come and go while the tree is walked; Xlib's own handler would end the test
+    // program on the first request about a window that has just gone.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    if (auto* display = connection->display)
+    {
+        XInternAtom (display, "WM_PROTOCOLS", False);
+        XInternAtom (display, "WM_DELETE_WINDOW", False);
+        XInternAtom (display, "WM_TAKE_FOCUS", False);
+        XInternAtom (display, "_NET_WM_PING", False);
+        XSync (display, False);
+    }
 }
 
 X11Screen::~X11Screen() = default;

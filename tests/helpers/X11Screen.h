@@ -7,7 +7,9 @@
 
 // The test's own connection to the X display that the tests run on (a virtual one): finds
 // top-level windows by title, reads pixels of the screen as the user would see them, and sends
-// the window manager's close request to a window.
+// the window manager's close request to a window. The virtual display runs no window manager, so
+// the connection makes the window-manager protocol's atoms exist, as a window manager would, and
+// keeps them until it closes: a program started without them cannot take close requests.
 class X11Screen final
 {
 public:

@@ -1,0 +1,146 @@
+#include "MessageThread.h"
+#include "RunningClient.h"
+#include "shared/PropertyIDs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+juce::ValueTree sized (juce::var width, juce::var height)
+{
+    return juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, width }, { PropertyIDs::windowHeight, height } });
+}
+
+bool nothingLeftOf (const RunningClient& client)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        if (client.process.livingProcesses().empty())
+            return true;
+
+        std::this_thread::sleep_for (50ms);
+    }
+
+    return false;
+}
+
+TEST (Client, OpensCentredAtItsDefaultSizeAndStoresTheSizeWhenTerminated)
+{
+    TemporaryHome home;
+    RunningClient client (home);
+
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+    EXPECT_EQ (window->bounds.getWidth(), 1000);
+    EXPECT_EQ (window->bounds.getHeight(), 700);
+    EXPECT_EQ (window->bounds.getCentre(), client.screen.screenBounds().getCentre());
+
+    // The first start creates the folder, not the file.
+    EXPECT_TRUE (home.stateFolder().isDirectory());
+    EXPECT_FALSE (home.stateFile().exists());
+
+    client.process.signal (SIGTERM);
+    EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+    EXPECT_TRUE (storedState (home).isEquivalentTo (sized (1000, 700)));
+    EXPECT_TRUE (nothingLeftOf (client));
+}
+
+struct StoredSizeCase
+{
+    const char* what;
+    juce::var width, height;
+    int expectedWidth, expectedHeight;
+};
+
+TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
+{
+    const StoredSizeCase cases[] = {
+        { "a stored size", 1200, 800, 1200, 800 },
+        { "a width stored as text", "1200", 640, 1200, 640 },
+        { "below the minimum", 300, 200, 500, 500 },
+        { "text that is no number", "wide", 600, 500, 600 },
+        // No window larger than the screen (1920 x 1080 here).
+        { "beyond the screen and the maximum", 200000, 150000, 1920, 1080 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+        storeState (home, sized (c.width, c.height));
+        RunningClient client (home);
+
+        const auto window = client.waitForWindow();
+        ASSERT_TRUE (window.has_value());
+        EXPECT_EQ (window->bounds.getWidth(), c.expectedWidth);
+        EXPECT_EQ (window->bounds.getHeight(), c.expectedHeight);
+
+        client.process.signal (SIGTERM);
+        ASSERT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+        EXPECT_TRUE (storedState (home).isEquivalentTo (sized (c.expectedWidth, c.expectedHeight)));
+    }
+}
+
+TEST (Client, QuitsTheSameWayOnEveryQuitRequest)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (RunningClient&, unsigned long window)> request;
+    } requests[] = {
+        { "window manager's close", [] (RunningClient& c, unsigned long w) { c.screen.requestClose (w); } },
+        { "SIGINT", [] (RunningClient& c, unsigned long) { c.process.signal (SIGINT); } },
+        { "SIGTERM", [] (RunningClient& c, unsigned long) { c.process.signal (SIGTERM); } },
+    };
+
+    for (const auto& r : requests)
+    {
+        SCOPED_TRACE (r.what);
+        TemporaryHome home;
+        storeState (home, sized (900, 650));
+        RunningClient client (home);
+
+        const auto window = client.waitForWindow();
+        ASSERT_TRUE (window.has_value());
+        r.request (client, window->id);
+
+        EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+        EXPECT_TRUE (storedState (home).isEquivalentTo (sized (900, 650)));
+        EXPECT_TRUE (nothingLeftOf (client));
+    }
+}
+
+TEST (Client, TwoCopiesRunAtOnceAndBothListen)
+{
+    TemporaryHome home;
+    RunningClient first (home);
+    RunningClient second (home);
+
+    ASSERT_TRUE (first.waitForWindow().has_value());
+    ASSERT_TRUE (second.waitForWindow().has_value());
+    EXPECT_TRUE (first.listensOnUdpPort (51560));
+    EXPECT_TRUE (second.listensOnUdpPort (51560));
+}
+
+TEST (Client, NoProcessOfItOutlivesIt)
+{
+    for (const auto signal : { SIGTERM, SIGKILL })
+    {
+        SCOPED_TRACE (signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        TemporaryHome home;
+        RunningClient client (home);
+        ASSERT_TRUE (client.waitForWindow().has_value());
+
+        // The web view's child process and WebKit's processes are running by now.
+        ASSERT_TRUE (MessageThread::waitUntil ([&] { return client.process.livingProcesses().size() >= 3; }, 15s));
+
+        client.process.signal (signal);
+        client.process.waitForExit (10s);
+        EXPECT_TRUE (nothingLeftOf (client));
+    }
+}
+} // namespace
