@@ -205,6 +205,10 @@ TEST (DiscoveryListener, RebuildsTheSocketAfterAReadErrorWithPortReuse)
     const auto port = freeUdpPort();
     OnMessageThread<ListenerThread> listener (port);
 
+    // The listener is running before its socket breaks.
+    DatagramSender().announce (port, testSession ("before"));
+    ASSERT_TRUE (heardSession (listener, "before"));
+
     // Another program shares the port, the way a second client does.
     const auto neighbour = DiscoveryListener::createSocket (port);
     ASSERT_TRUE (DiscoveryListener::isListening (neighbour.get()));
@@ -218,7 +222,7 @@ TEST (DiscoveryListener, RebuildsTheSocketAfterAReadErrorWithPortReuse)
     // The port hands each sender to one of its sockets; new senders reach the rebuilt one soon.
     const auto heard = MessageThread::waitUntil ([&] {
                                                      DatagramSender().announce (port, testSession ("after-rebuild"));
-                                                     return listener ([] (ListenerThread& l) { return ! l.heard.empty(); }); },
+                                                     return listener ([] (ListenerThread& l) { return l.heard.back().id == "after-rebuild"; }); },
                                                  5s);
     ASSERT_TRUE (heard);
 
