@@ -22,38 +22,73 @@ if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
                         "JUCE_MODULES_DIR at a JUCE 8 modules folder.")
 endif()
 
-# JUCE 8.0.6's Linux web view reads its pipe to the web child process in a loop that never ends
-# once the child is gone: read() returning 0 (end of file) counts as progress. The reading
-# thread then spins at full load and the view's destructor waits for it forever, so a client
-# whose web child died (crashed, or killed together with it by "pkill") could never quit. The
-# module is compiled from a copy in the build folder in which end of file is an error like any
-# other: the child then ends, and the client stops polling the dead pipe.
+# JUCE 8.0.6's Linux web view has two faults that the client cannot work around from outside, so
+# juce_gui_extra is compiled from a copy in the build folder with them mended:
+# - The view reads its pipe to the web child process in a loop that never ends once the child is
+#   gone: read() returning 0 (end of file) counts as progress. The reading thread then spins at
+#   full load and the view's destructor waits for it forever, so a client whose web child died
+#   (crashed, or killed together with it by "pkill") could never quit. End of file is now an
+#   error like any other: the child ends, and the client stops polling the dead pipe.
+# - The web child's handler of WebKit's "load-failed" signal returns nothing where WebKit expects
+#   TRUE for "handled", so WebKit may load its own error page for the failed address, which then
+#   reports that it finished loading. It now returns TRUE.
+# - The embedded window posts a call that holds a plain pointer to itself when the web view's
+#   window is reconfigured; a view destroyed before the call runs is used after it was freed.
+function(_quorel_mend out_text text from to)
+    string(FIND "${text}" "${from}" at)
+    if(at EQUAL -1)
+        set(${out_text} "" PARENT_SCOPE)
+        return()
+    endif()
+    string(REPLACE "${from}" "${to}" text "${text}")
+    set(${out_text} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(_quorel_patched_gui_extra out_dir)
     set(source "${JUCE_MODULES_DIR}/juce_gui_extra")
     set(copy "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_extra")
-    set(file "native/juce_WebBrowserComponent_linux.cpp")
+    set(browser "native/juce_WebBrowserComponent_linux.cpp")
+    set(embed "native/juce_XEmbedComponent_linux.cpp")
 
-    file(READ "${source}/${file}" text)
+    file(READ "${source}/${browser}" browser_text)
+    file(READ "${source}/${embed}" embed_text)
+
     set(read_loop "            if (actual < 0)\n            {\n                if (errno == EINTR)\n                    continue;\n\n                break;\n            }")
-    set(parent_handler "    void receiverHadError() override {}")
-    string(FIND "${text}" "${read_loop}" read_loop_at)
-    string(FIND "${text}" "${parent_handler}" parent_handler_at)
+    _quorel_mend(browser_text "${browser_text}" "${read_loop}"
+        "            if (actual == 0)\n            {\n                if (responder != nullptr)\n                    responder->receiverHadError();\n\n                return;\n            }\n\n${read_loop}")
+    if(browser_text)
+        _quorel_mend(browser_text "${browser_text}" "    void receiverHadError() override {}"
+            "    void receiverHadError() override { pfds.resize (1); }")
+    endif()
+    if(browser_text)
+        _quorel_mend(browser_text "${browser_text}" "    static void loadFailedCallback (WebKitWebView*,"
+            "    static gboolean loadFailedCallback (WebKitWebView*,")
+    endif()
+    if(browser_text)
+        _quorel_mend(browser_text "${browser_text}" "        owner.onLoadFailed (error);\n    }"
+            "        owner.onLoadFailed (error);\n        return TRUE;\n    }")
+    endif()
+    _quorel_mend(embed_text "${embed_text}"
+        "MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});"
+        "MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)] { if (alive != nullptr) componentMovedOrResized (owner, true, true); });")
 
-    if(read_loop_at EQUAL -1 OR parent_handler_at EQUAL -1)
+    if(NOT browser_text OR NOT embed_text)
         message(WARNING "This JUCE's Linux web view differs from 8.0.6; it is compiled unchanged.")
         set(${out_dir} "${source}" PARENT_SCOPE)
         return()
     endif()
 
-    string(REPLACE "${read_loop}" "            if (actual == 0)\n            {\n                if (responder != nullptr)\n                    responder->receiverHadError();\n\n                return;\n            }\n\n${read_loop}" text "${text}")
-    string(REPLACE "${parent_handler}" "    void receiverHadError() override { pfds.resize (1); }" text "${text}")
-
-    # Unchanged files keep their time stamps, so a second configure rebuilds nothing.
-    file(COPY "${source}/" DESTINATION "${copy}" PATTERN "juce_WebBrowserComponent_linux.cpp" EXCLUDE)
-    file(WRITE "${copy}/${file}.patched" "${text}")
-    file(COPY_FILE "${copy}/${file}.patched" "${copy}/${file}" ONLY_IF_DIFFERENT)
-    file(REMOVE "${copy}/${file}.patched")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}/${file}")
+    # Unchanged files keep their time stamps and mended ones are only rewritten when they
+    # change, so a second configure rebuilds nothing.
+    file(COPY "${source}/" DESTINATION "${copy}"
+        PATTERN "juce_WebBrowserComponent_linux.cpp" EXCLUDE
+        PATTERN "juce_XEmbedComponent_linux.cpp" EXCLUDE)
+    foreach(mended browser embed)
+        file(WRITE "${copy}/${${mended}}.mended" "${${mended}_text}")
+        file(COPY_FILE "${copy}/${${mended}}.mended" "${copy}/${${mended}}" ONLY_IF_DIFFERENT)
+        file(REMOVE "${copy}/${${mended}}.mended")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}/${${mended}}")
+    endforeach()
     set(${out_dir} "${copy}" PARENT_SCOPE)
 endfunction()
 

@@ -35,7 +35,9 @@ juce::File TemporaryHome::stateFile() const
 void TemporaryHome::writeStateFile (const juce::MemoryBlock& bytes) const
 {
     stateFolder().createDirectory();
-    stateFile().replaceWithData (bytes.getData(), bytes.getSize());
+    stateFile().deleteFile();
+    stateFile().create(); // an empty file stays a file
+    stateFile().appendData (bytes.getData(), bytes.getSize());
 }
 
 juce::MemoryBlock TemporaryHome::readStateFile() const

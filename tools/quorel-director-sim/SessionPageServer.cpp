@@ -12,7 +12,7 @@ const char* const pageTemplate = R"html(<!doctype html>
 <meta charset="utf-8">
 <title>Quorel Director session</title>
 <style>
-  body { background: #1e1e1e; color: #c8c8c8; font-family: sans-serif; margin: 0; }
+  body { background: #1b5e20; color: #e8f5e9; font-family: sans-serif; margin: 0; }
   #back { position: absolute; left: 20px; top: 20px; width: 240px; height: 80px; font-size: 20px;
           background: #2d5bc1; color: #ffffff; border: 0; border-radius: 7px; }
   #state { position: absolute; left: 20px; top: 130px; font-size: 22px; }

@@ -1,0 +1,210 @@
+#include "../app/HostedClient.h"
+#include "DirectorSimulator.h"
+#include "shared/PropertyIDs.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const juce::String sessionUrl { "http://127.0.0.1:51561/" };
+
+class SessionPage : public InProcessClient
+{
+protected:
+    // Waits until the client hears the session, then selects it and clicks "Connect".
+    void connectToHeardSession (const juce::String& id = "session-1")
+    {
+        ASSERT_TRUE (waitFor ([&] (MainComponent& m) { return m.sessionControl.sessions.count (id) > 0; }));
+        onClient ([&] (MainComponent& m) {
+                      m.sessionControl.selectSession (id);
+                      m.sessionControl.connectButton.triggerClick(); });
+    }
+
+    bool showsPage()
+    {
+        return waitFor ([] (MainComponent& m) { return m.browser.isVisible() && ! m.sessionControl.isVisible(); });
+    }
+
+    bool showsPanel()
+    {
+        return onClient ([] (MainComponent& m) { return m.sessionControl.isVisible() && ! m.browser.isVisible(); });
+    }
+
+    bool showsMessage (const juce::String& title, const juce::String& message)
+    {
+        return MessageThread::waitUntil ([&] {
+                                             const auto boxes = MessageBoxes::showing();
+                                             return boxes.size() == 1 && boxes[0].title == title && boxes[0].message == message; },
+                                         15s);
+    }
+
+    juce::ValueTree savedState()
+    {
+        const auto bytes = home.readStateFile();
+        return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+    }
+
+    void storeUrl (const juce::String& url)
+    {
+        juce::MemoryOutputStream out;
+        juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, url } }).writeToStream (out);
+        home.writeStateFile (out.getMemoryBlock());
+    }
+};
+
+TEST_F (SessionPage, AHeardSessionOpensItsPageInPlaceOfThePanel)
+{
+    DirectorSimulator director;
+    start();
+    connectToHeardSession();
+
+    const auto request = director.waitForEvent ("page-requested", 15s);
+    ASSERT_TRUE (request.isObject());
+    EXPECT_EQ (request["path"].toString(), "/");
+
+    EXPECT_TRUE (showsPage());
+
+    // What the page learnt from the client through the framework's bridge.
+    const auto report = director.waitForEvent ("page-report", 15s, [] (const juce::var& e) { return e["report"]["what"] == "loaded"; });
+    ASSERT_TRUE (report.isObject());
+    EXPECT_EQ (juce::JSON::toString (report["report"]["app"], true), "[\"true\"]");
+    EXPECT_TRUE (report["report"]["functions"].getArray()->contains ("backToSelectorFunction"));
+
+    // With "Auto" off and nothing stored, the page changes nothing on disk.
+    EXPECT_FALSE (home.stateFile().exists());
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+TEST_F (SessionPage, WithAutoOnThePageIsStoredAtOnce)
+{
+    DirectorSimulator director;
+    start();
+    onClient ([] (MainComponent& m) { m.sessionControl.autoConnectButton.setToggleState (true, juce::dontSendNotification); });
+    connectToHeardSession();
+    ASSERT_TRUE (showsPage());
+
+    EXPECT_EQ (savedState()[PropertyIDs::autoConnectionUrl].toString(), sessionUrl);
+}
+
+TEST_F (SessionPage, WithAutoOffAStoredPageIsForgotten)
+{
+    // The stored page cannot be reached: the automatic reconnection ends quietly.
+    storeUrl ("http://127.0.0.1:51569/");
+    DirectorSimulator director;
+    start();
+    ASSERT_TRUE (waitFor ([] (MainComponent& m) { return ! m.autoConnecting; }));
+    EXPECT_TRUE (messageBoxes().empty());
+
+    onClient ([] (MainComponent& m) { m.sessionControl.autoConnectButton.setToggleState (false, juce::dontSendNotification); });
+    connectToHeardSession();
+    ASSERT_TRUE (showsPage());
+
+    const auto saved = savedState();
+    EXPECT_TRUE (saved.isValid());
+    EXPECT_FALSE (saved.hasProperty (PropertyIDs::autoConnectionUrl));
+}
+
+TEST_F (SessionPage, ThePageSendsTheUserBackToThePanel)
+{
+    DirectorSimulator director ({ "--back-after", "500" });
+    start();
+    connectToHeardSession();
+    ASSERT_TRUE (showsPage());
+
+    EXPECT_TRUE (director.waitForEvent ("page-report", 15s, [] (const juce::var& e) { return e["report"]["what"] == "back"; }).isObject());
+    EXPECT_TRUE (waitFor ([] (MainComponent& m) { return m.sessionControl.isVisible() && ! m.browser.isVisible(); }));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+TEST_F (SessionPage, APageWithTheErrorMarkerIsRefused)
+{
+    DirectorSimulator director ({ "--error-page" });
+    start();
+    connectToHeardSession();
+
+    EXPECT_TRUE (showsMessage ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director."));
+    EXPECT_TRUE (showsPanel());
+}
+
+TEST_F (SessionPage, ARefusedConnectionIsReported)
+{
+    DirectorSimulator director ({ "--refuse" });
+    start();
+    connectToHeardSession();
+
+    EXPECT_TRUE (showsMessage ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again."));
+
+    // The engine's report that the failed load finished is no page to show.
+    MessageThread::idle (1s);
+    EXPECT_TRUE (showsPanel());
+    EXPECT_FALSE (home.stateFile().exists());
+}
+
+TEST_F (SessionPage, ANewConnectionQuietlyReplacesOneUnderWay)
+{
+    DirectorSimulator director;
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+    start();
+    onClient ([] (MainComponent& m) {
+                  m.connectToSession ("127.0.0.1");
+                  m.connectToSession ("127.0.0.1"); });
+
+    EXPECT_TRUE (showsPage());
+    MessageThread::idle (500ms);
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+TEST_F (SessionPage, AnOldServerIsRefusedBeforeAnythingLoads)
+{
+    DirectorSimulator director ({ "--session", "name=Old,id=old,version=1.1.0" });
+    start();
+    connectToHeardSession ("old");
+
+    EXPECT_TRUE (showsMessage ("Incompatible version", "This version of Quorel Client needs Quorel Director version 1.2.0 or above."));
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 1500ms).isObject());
+    EXPECT_TRUE (showsPanel());
+}
+
+TEST_F (SessionPage, BlankPagesChangeNothing)
+{
+    start();
+    onClient ([] (MainComponent& m) {
+                  m.sessionControl.autoConnectButton.setToggleState (true, juce::dontSendNotification);
+                  m.browser.goToURL ("about:blank"); });
+
+    MessageThread::idle (1500ms);
+    EXPECT_TRUE (showsPanel());
+    EXPECT_TRUE (messageBoxes().empty());
+    EXPECT_FALSE (home.stateFile().exists());
+}
+
+TEST_F (SessionPage, TheStoredPageReopensAtStart)
+{
+    storeUrl ("http://127.0.0.1:51561");
+    DirectorSimulator director;
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+    start();
+
+    EXPECT_TRUE (onClient ([] (MainComponent& m) { return m.autoConnecting && m.sessionControl.autoConnectButton.getToggleState(); }));
+    EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
+    EXPECT_TRUE (showsPage());
+    EXPECT_FALSE (onClient ([] (MainComponent& m) { return m.autoConnecting; }));
+    EXPECT_EQ (savedState()[PropertyIDs::autoConnectionUrl].toString(), sessionUrl);
+}
+
+TEST_F (SessionPage, TheAutomaticReconnectionFailsQuietlyOnlyOnce)
+{
+    storeUrl ("http://127.0.0.1:51561");
+    DirectorSimulator director ({ "--refuse" });
+    start();
+
+    ASSERT_TRUE (waitFor ([] (MainComponent& m) { return ! m.autoConnecting; }));
+    MessageThread::idle (300ms);
+    EXPECT_TRUE (messageBoxes().empty());
+    EXPECT_TRUE (showsPanel());
+    EXPECT_EQ (savedState()[PropertyIDs::autoConnectionUrl].toString(), "http://127.0.0.1:51561") << "the stored page stays";
+
+    onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
+    EXPECT_TRUE (showsMessage ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again."));
+}
+} // namespace
