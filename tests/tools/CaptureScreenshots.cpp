@@ -1,0 +1,77 @@
+// Takes the README's pictures of the real client under the test display: the selector panel
+// with three sessions, and a session page. Usage: quorel-screenshots <folder>
+
+#include "DirectorSimulator.h"
+#include "RunningClient.h"
+
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+bool save (X11Screen& screen, juce::Rectangle<int> area, const juce::File& file)
+{
+    juce::PNGImageFormat png;
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && png.writeImageToStream (screen.capture (area), out);
+}
+
+void click (juce::Point<int> at)
+{
+    ChildProcess xdotool ({ { "/usr/bin/xdotool", "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" }, {}, false });
+    xdotool.waitForExit (10s);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: quorel-screenshots <folder>\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    folder.createDirectory();
+
+    TemporaryHome home;
+    DirectorSimulator director ({ "--quiet",
+                                  "--session", "name=Main Stage,id=main-stage,version=1.4.0",
+                                  "--session", "name=Studio B,id=studio-b,version=1.3.2",
+                                  "--session", "name=Rehearsal Room,id=rehearsal,version=1.1.0" });
+    RunningClient client (home);
+
+    const auto window = client.waitForWindow();
+
+    if (! window.has_value())
+    {
+        std::cerr << "the client's window did not appear\n";
+        return 1;
+    }
+
+    const auto origin = window->bounds.getPosition();
+
+    // Three rows heard, the first one selected (its version and address show under the list).
+    std::this_thread::sleep_for (2500ms);
+    click (origin + juce::Point<int> (500, 177));
+    std::this_thread::sleep_for (500ms);
+    click (origin + juce::Point<int> (880, 650)); // the mouse away from the buttons
+    std::this_thread::sleep_for (500ms);
+    const auto panelSaved = save (client.screen, window->bounds, folder.getChildFile ("selector.png"));
+
+    click (origin + juce::Point<int> (540, 579));
+    director.waitForEvent ("page-report", 15s);
+    std::this_thread::sleep_for (1s);
+    const auto pageSaved = save (client.screen, window->bounds, folder.getChildFile ("session-page.png"));
+
+    client.process.signal (SIGTERM);
+    client.process.waitForExit (10s);
+
+    std::cout << "saved " << folder.getFullPathName() << "/selector.png and session-page.png\n";
+    return panelSaved && pageSaved ? 0 : 1;
+}
