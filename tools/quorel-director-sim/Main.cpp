@@ -144,6 +144,12 @@ int main (int argc, char* argv[])
 {
     Settings settings;
 
+    if (argc == 2 && std::string (argv[1]) == "--help")
+    {
+        std::cout << usage;
+        return 0;
+    }
+
     if (! parseArguments (argc, argv, settings))
     {
         std::cerr << usage;
