@@ -154,6 +154,39 @@ TEST_F (SessionPage, ANewConnectionQuietlyReplacesOneUnderWay)
     EXPECT_TRUE (messageBoxes().empty());
 }
 
+TEST_F (SessionPage, ManualIpAsksForTheAddressAndChecksIt)
+{
+    DirectorSimulator director ({ "--quiet" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+    start();
+
+    const auto answerDialog = [&] (const juce::String& typed)
+    {
+        onClient ([] (MainComponent& m)
+                  {
+                      m.sessionControl.selectSession ({});
+                      m.sessionControl.connectButton.triggerClick(); });
+
+        const auto dialog = [] { return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)); };
+        ASSERT_TRUE (MessageThread::waitUntil ([&] { return dialog() != nullptr; }, 5s));
+
+        MessageThread::run ([&]
+                            {
+                                EXPECT_EQ (dialog()->getName(), "Enter manual IP");
+                                dynamic_cast<juce::TextEditor*> (dialog()->getCustomComponent (0))->setText (typed);
+                                dialog()->getButton ("OK")->triggerClick(); });
+    };
+
+    answerDialog ("127.0.0.256");
+    EXPECT_TRUE (showsMessage ("IP not valid", "The entered IP is not a valid IPv4 adrress"));
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 500ms).isObject());
+    MessageThread::run ([] { MessageBoxes::dismissAll(); });
+
+    answerDialog ("127.0.0.1");
+    EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
+    EXPECT_TRUE (showsPage());
+}
+
 TEST_F (SessionPage, AnOldServerIsRefusedBeforeAnythingLoads)
 {
     DirectorSimulator director ({ "--session", "name=Old,id=old,version=1.1.0" });
