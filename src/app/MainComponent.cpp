@@ -10,12 +10,12 @@ const juce::String backToSelectorFunction { "backToSelectorFunction" };
 const juce::String errorMarkerProbe { "!!document.getElementById('quorel-error')" };
 } // namespace
 
-MainComponent::MainComponent (int maxBlocks)
+MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
     : juce::Thread ("sessionThread"),
       browser (createBrowserOptions()),
       discoverySocket (std::make_unique<juce::DatagramSocket> (true)),
       sessionControl (this),
-      maxBlocksPerTurn (maxBlocks)
+      pacing (pacingToUse)
 {
     masterNode = juce::ValueTree (AutosaveFile::treeType);
 
@@ -95,7 +95,7 @@ void MainComponent::resized()
 
 void MainComponent::run()
 {
-    DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer, maxBlocksPerTurn);
+    DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer, pacing);
 
     listener.onSessionHeard = [this, weakAlive = std::weak_ptr<bool> (alive)] (const QuorelSession& session) {
         juce::MessageManager::callAsync ([this, weakAlive, session] {

@@ -18,9 +18,8 @@ class MainComponent final : public juce::Component,
                             public juce::Thread
 {
 public:
-    // maxBlocksPerTurn bounds how many datagrams the discovery thread takes in before it looks
-    // for a stop request again.
-    explicit MainComponent (int maxBlocksPerTurn = DiscoveryListener::defaultMaxBlocksPerTurn);
+    // pacing says how the discovery thread takes datagrams in (the benchmarks change it).
+    explicit MainComponent (DiscoveryListener::Pacing pacing = {});
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -56,7 +55,7 @@ private:
     void backToSelector();
     void showSelector();
 
-    const int maxBlocksPerTurn;
+    const DiscoveryListener::Pacing pacing;
 
     // Calls posted by the discovery thread check this before they touch the component.
     const std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -25,9 +25,9 @@ DiscoveryListener::DiscoveryListener (juce::Thread& threadToUse,
                                       std::unique_ptr<juce::DatagramSocket>& socketToUse,
                                       int portToUse,
                                       juce::uint8 (&receiveBuffer)[announcementSize],
-                                      int maxBlocks)
+                                      Pacing pacingToUse)
     : thread (threadToUse), socket (socketToUse), port (portToUse), buffer (receiveBuffer),
-      maxBlocksPerTurn (juce::jmax (1, maxBlocks))
+      pacing ({ juce::jmax (1, pacingToUse.maxBlocksPerTurn), pacingToUse.sleepAfterEveryTurn })
 {
     if (pipe (wakePipe) == 0)
     {
@@ -98,6 +98,8 @@ void DiscoveryListener::run()
                 // arrives and a flood cannot fill the socket's buffer behind a sleeping thread.
                 if (takeInReadyDatagrams() == Drained::readError)
                     rebuildSocket();
+                else if (pacing.sleepAfterEveryTurn)
+                    thread.wait (idleSleepMs);
                 break;
 
             case Readiness::nothing:
@@ -140,7 +142,7 @@ DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
 {
     const auto fd = socket->getRawSocketHandle();
 
-    for (int taken = 0; taken < maxBlocksPerTurn; ++taken)
+    for (int taken = 0; taken < pacing.maxBlocksPerTurn; ++taken)
     {
         sockaddr_in sender {};
         socklen_t senderLength = sizeof (sender);

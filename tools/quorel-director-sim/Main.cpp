@@ -3,6 +3,7 @@
 // 127.0.0.1 unless another address (or broadcasting) is asked for explicitly.
 
 #include "Announcer.h"
+#include "JunkSender.h"
 #include "SessionPageServer.h"
 
 #include <csignal>
@@ -26,6 +27,7 @@ const char* const usage = R"(usage: quorel-director-sim [options]
   --error-page         serve a page holding the element "quorel-error"
   --refuse             serve no page, so connections are refused
   --back-after MS      the page calls backToSelectorFunction by itself after MS
+  --junk N             also send N junk datagrams a second (every length from 0 to 2000 bytes)
   --quiet              do not report every announcement sent
 
 Commands on standard input, one per line:
@@ -45,6 +47,7 @@ struct Settings
     SessionPageServer::Page page = SessionPageServer::Page::session;
     bool serveHttp = true;
     int backAfterMs = -1;
+    int junkPerSecond = 0;
     bool quiet = false;
 };
 
@@ -189,6 +192,11 @@ int main (int argc, char* argv[])
 
     if (settings.sessions.empty() && settings.sampleSessions == 0)
         announcer.start (DirectorSession {});
+
+    std::unique_ptr<JunkSender> junk;
+
+    if (settings.junkPerSecond > 0)
+        junk = std::make_unique<JunkSender> (settings.to, settings.port, settings.junkPerSecond);
 
     std::thread commands (readCommands, std::ref (announcer), std::ref (pages), std::ref (log), std::cref (settings));
     commands.detach();
