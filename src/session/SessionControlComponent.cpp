@@ -72,9 +72,14 @@ void SessionControlComponent::paint (juce::Graphics& g)
     if (sessionButtons.isEmpty())
     {
         g.setColour (dimTextColour);
-        g.drawText (listening ? "No Quorel Director sessions available"
-                              : "Cannot listen for Quorel Director sessions on UDP port 51560",
-                    listBox, juce::Justification::centred, true);
+
+        // Without a bound socket an empty list would look like an empty network; the longer
+        // message may take two lines of the list.
+        if (listening)
+            g.drawText ("No Quorel Director sessions available", listBox, juce::Justification::centred, true);
+        else
+            g.drawFittedText ("Cannot listen for Quorel Director sessions on UDP port 51560", listBox.toNearestInt().reduced (10, 0),
+                              juce::Justification::centred, 2, 1.0f);
     }
 
     if (selectedSession.id.isNotEmpty())

@@ -100,19 +100,20 @@ TEST_F (PanelPicture, ThePlaceholderShowsOnlyWhileNoSessionIsListed)
 
 TEST_F (PanelPicture, SaysSoWhileItCannotListen)
 {
-    const juce::Rectangle<int> band { 250, 190, 300, 20 };
-    const auto listeningText = picture();
+    // The list's middle, where the placeholder goes.
+    const juce::Rectangle<int> band { 250, 175, 300, 50 };
+    const auto listeningText = Rendering::count (picture(), band, isDimText);
 
     fixture ([] (PanelUnderTest& p) { p.panel.setListening (false); });
-    const auto deafText = picture();
+    const auto deafText = Rendering::count (picture(), band, isDimText);
 
-    // The same place and colour, another (longer) text.
-    EXPECT_GT (Rendering::count (deafText, band, isDimText), 20);
-    EXPECT_GT (Rendering::count (deafText, { 250, 190, 30, 20 }, isDimText) + Rendering::count (deafText, { 520, 190, 30, 20 }, isDimText),
-               Rendering::count (listeningText, { 250, 190, 30, 20 }, isDimText) + Rendering::count (listeningText, { 520, 190, 30, 20 }, isDimText));
+    // The same place and colour; a longer text, on two lines.
+    EXPECT_GT (listeningText, 20);
+    EXPECT_GT (deafText, listeningText * 3 / 2);
+    EXPECT_GT (Rendering::count (picture(), { 250, 210, 300, 12 }, isDimText), 20) << "a second line";
 
     fixture ([] (PanelUnderTest& p) { p.panel.setListening (true); });
-    EXPECT_EQ (Rendering::count (picture(), band, isDimText), Rendering::count (listeningText, band, isDimText));
+    EXPECT_EQ (Rendering::count (picture(), band, isDimText), listeningText);
 }
 
 TEST_F (PanelPicture, TheSelectedSessionsDetailsShowUnderTheList)

@@ -53,6 +53,13 @@ struct Settings
 
 bool parseArguments (int argc, char* argv[], Settings& settings)
 {
+    const std::map<std::string, int*> numbers { { "--sessions", &settings.sampleSessions },
+                                                { "--interval", &settings.sampleInterval },
+                                                { "--port", &settings.port },
+                                                { "--http-port", &settings.httpPort },
+                                                { "--back-after", &settings.backAfterMs },
+                                                { "--junk", &settings.junkPerSecond } };
+
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -73,14 +80,9 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
             settings.sessions.push_back (session);
             ++i;
         }
-        else if (option == "--sessions" || option == "--interval" || option == "--port" || option == "--http-port" || option == "--back-after")
+        else if (const auto numeric = numbers.find (option); numeric != numbers.end())
         {
-            auto& target = option == "--sessions"    ? settings.sampleSessions
-                           : option == "--interval"  ? settings.sampleInterval
-                           : option == "--port"      ? settings.port
-                           : option == "--http-port" ? settings.httpPort
-                                                     : settings.backAfterMs;
-            if (! number (target))
+            if (! number (*numeric->second))
                 return false;
             ++i;
         }

@@ -1,0 +1,178 @@
+#include "DirectorSimulator.h"
+#include "MessageThread.h"
+#include "Rendering.h"
+#include "RunningClient.h"
+#include "shared/PropertyIDs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const juce::Colour listFill { 0xff282828 };
+const juce::Colour sessionRow { 0xff3c3c3c };
+
+bool isDimText (juce::Colour c)
+{
+    return c.getRed() > 0x38 && c.getRed() <= 0x70 && std::abs (c.getRed() - c.getBlue()) < 4;
+}
+
+// Quits the client as the system would and checks that it went cleanly.
+void quitCleanly (RunningClient& client)
+{
+    client.process.signal (SIGTERM);
+    EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+}
+
+juce::ValueTree defaultState()
+{
+    return juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, 1000 }, { PropertyIDs::windowHeight, 700 } });
+}
+
+TEST (Faults, AStateFileOfRandomBytes)
+{
+    for (int seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        TemporaryHome home;
+        juce::MemoryBlock bytes ((size_t) juce::Random (seed).nextInt ({ 1, 4096 }));
+        juce::Random (seed).fillBitsRandomly (bytes.getData(), bytes.getSize());
+        home.writeStateFile (bytes);
+
+        RunningClient client (home);
+        const auto window = client.waitForWindow();
+        ASSERT_TRUE (window.has_value());
+        EXPECT_EQ (window->bounds.getWidth(), 1000);
+        EXPECT_EQ (window->bounds.getHeight(), 700);
+
+        quitCleanly (client);
+        EXPECT_TRUE (storedState (home).isEquivalentTo (defaultState()));
+    }
+}
+
+TEST (Faults, AStateFolderThatCannotBeWritten)
+{
+    TemporaryHome home;
+    const auto old = juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, 800 }, { PropertyIDs::windowHeight, 600 } });
+    storeState (home, old);
+    const auto before = home.readStateFile();
+
+    home.stateFile().setReadOnly (true);
+    home.stateFolder().setReadOnly (true);
+
+    // Root may write anywhere: the client then runs as an ordinary user, in a home folder that
+    // it may use for everything but the state.
+    std::vector<std::string> program { QUOREL_CLIENT_PATH };
+
+    if (geteuid() == 0)
+    {
+        chmod (home.folder().getFullPathName().toRawUTF8(), 01777);
+        program = { "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", QUOREL_CLIENT_PATH };
+    }
+
+    X11Screen screen;
+    ChildProcess client ({ program, { { "HOME", home.folder().getFullPathName().toStdString() } }, false });
+    ASSERT_TRUE (screen.waitForWindow ("Quorel Client", 0, 15000).has_value());
+    EXPECT_EQ (screen.findWindows ("Quorel Client").front().bounds.getWidth(), 800);
+
+    client.signal (SIGTERM);
+    EXPECT_EQ (client.waitForExit (10s), std::optional<int> (0));
+    EXPECT_EQ (home.readStateFile(), before);
+    EXPECT_EQ (home.stateFolder().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
+}
+
+TEST (Faults, ADocumentsFolderThatIsAFile)
+{
+    TemporaryHome home;
+    home.folder().getChildFile ("Documents").replaceWithText ("not a folder");
+
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+    quitCleanly (client);
+    EXPECT_EQ (home.folder().getChildFile ("Documents").loadFileAsString(), "not a folder");
+}
+
+TEST (Faults, ThePortHeldByAnotherProgram)
+{
+    // A program that holds UDP 51560 without sharing it (the client must not inherit it).
+    const auto holder = socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons (51560);
+    ASSERT_EQ (bind (holder, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+    TemporaryHome home;
+    RunningClient client (home);
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+
+    // The panel says that it cannot listen, in two lines where the usual text takes one (the list
+    // is at 350, 100, 300 x 250).
+    const auto band = window->bounds.getPosition() + juce::Point<int> (350, 200);
+    const auto placeholderText = [&] { return Rendering::count (client.screen.capture ({ band.x, band.y, 300, 50 }), { 0, 0, 300, 50 }, isDimText); };
+
+    int deafText = 0;
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return (deafText = placeholderText()) > 20; }, 5s));
+
+    // Once the port is free the client listens again and says so.
+    close (holder);
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { const auto now = placeholderText(); return now > 20 && now < deafText * 2 / 3; }, 5s));
+
+    DirectorSimulator director ({ "--quiet" });
+    const auto firstRow = window->bounds.getPosition() + juce::Point<int> (500, 160);
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client.screen.capture ({ firstRow.x, firstRow.y, 1, 1 }).getPixelAt (0, 0) == sessionRow; }, 10s));
+    quitCleanly (client);
+}
+
+TEST (Faults, TheWebServerVanishingUnderAShownPage)
+{
+    TemporaryHome home;
+    storeState (home, juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, "http://127.0.0.1:51561" } }));
+    DirectorSimulator director ({ "--quiet" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+    ASSERT_TRUE (director.waitForEvent ("page-report", 15s).isObject());
+
+    director.command ("http off");
+    ASSERT_TRUE (director.waitForEvent ("http-stopped", 10s).isObject());
+    MessageThread::idle (2s);
+
+    EXPECT_FALSE (client.process.hasExited());
+    quitCleanly (client);
+}
+
+TEST (Faults, AFloodOfJunkBesideRealSessions)
+{
+    TemporaryHome home;
+    DirectorSimulator director ({ "--quiet", "--junk", "5000",
+                                  "--session", "name=One,id=one", "--session", "name=Two,id=two", "--session", "name=Three,id=three" });
+    RunningClient client (home);
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+
+    // Three rows (at y 155, 202 and 249 in the window) listed and kept, second after second.
+    const auto rowsShown = [&] {
+        const auto image = client.screen.capture (window->bounds);
+        return image.getPixelAt (500, 160) == sessionRow && image.getPixelAt (500, 207) == sessionRow && image.getPixelAt (500, 254) == sessionRow;
+    };
+
+    ASSERT_TRUE (MessageThread::waitUntil (rowsShown, 10s));
+
+    for (int second = 0; second < 6; ++second)
+    {
+        MessageThread::idle (1s);
+        EXPECT_TRUE (rowsShown()) << "after " << second + 1 << " s";
+    }
+
+    EXPECT_FALSE (client.process.hasExited());
+    quitCleanly (client);
+}
+} // namespace
