@@ -1,5 +1,7 @@
 #include "AutosaveFile.h"
 
+#include "../shared/Utf8.h"
+
 namespace
 {
 // Walks the framework's value-tree stream format without building anything, and says whether
@@ -52,9 +54,7 @@ private:
         if (terminator == nullptr || (terminator == pos && ! mayBeEmpty))
             return false;
 
-        const auto length = (int) (terminator - pos);
-
-        if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (pos), length))
+        if (! Utf8::isWellFormedText (pos, (size_t) (terminator - pos)))
             return false;
 
         pos = terminator + 1;

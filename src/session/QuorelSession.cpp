@@ -1,6 +1,7 @@
 #include "QuorelSession.h"
 
 #include "../shared/PropertyIDs.h"
+#include "../shared/Utf8.h"
 
 #include <array>
 #include <string>
@@ -28,36 +29,6 @@ int stepLength (juce::uint8 first) noexcept
     if (first < 0xf0)
         return 3;
     return 4;
-}
-
-bool isContinuation (juce::uint8 b) noexcept { return (b & 0xc0) == 0x80; }
-
-// Whether these bytes are exactly one well-formed UTF-8 character (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-bool isWellFormedCharacter (const juce::uint8* c, int length) noexcept
-{
-    switch (length)
-    {
-        case 1:
-            return c[0] < 0x80;
-        case 2:
-            return c[0] >= 0xc2 && c[0] <= 0xdf && isContinuation (c[1]);
-        case 3:
-        {
-            const auto lowest = c[0] == 0xe0 ? 0xa0 : 0x80;
-            const auto highest = c[0] == 0xed ? 0x9f : 0xbf;
-            return c[0] >= 0xe0 && c[0] <= 0xef && c[1] >= lowest && c[1] <= highest && isContinuation (c[2]);
-        }
-        case 4:
-        {
-            const auto lowest = c[0] == 0xf0 ? 0x90 : 0x80;
-            const auto highest = c[0] == 0xf4 ? 0x8f : 0xbf;
-            return c[0] >= 0xf0 && c[0] <= 0xf4 && c[1] >= lowest && c[1] <= highest
-                   && isContinuation (c[2]) && isContinuation (c[3]);
-        }
-        default:
-            return false;
-    }
 }
 
 // The text of one block, cut into characters.
@@ -89,7 +60,7 @@ public:
             const auto begin = starts[(size_t) i];
             const auto length = starts[(size_t) i + 1] - begin;
 
-            if (isWellFormedCharacter (block + begin, length))
+            if (Utf8::isWellFormedCharacter (block + begin, length))
                 out.append (reinterpret_cast<const char*> (block + begin), (size_t) length);
             else
                 out.append ("\xef\xbf\xbd");

@@ -78,6 +78,7 @@ TEST_F (AutosaveFileTest, FilesThatHoldNoWellFormedTreeYieldNone)
         { "int value of the wrong size", bytesOf ({ 'm', 0, 1, 1, 'w', 0, 1, 2, 1, 0xe8, 0 }) },
         { "string that is not UTF-8", bytesOf ({ 'm', 0, 1, 1, 'u', 0, 1, 3, 5, 0xc3, 0, 0 }) },
         { "type name that is not UTF-8", bytesOf ({ 0xff, 0, 0, 0 }) },
+        { "type name with bytes that do not continue a character", bytesOf ({ 'm', 0xe8, 0xe8, 0xe8, 0, 0, 0 }) },
         { "cut short", juce::MemoryBlock (streamOf (juce::ValueTree ("masterNode", { { "windowWidth", 1200 } })).getData(), 10) },
         { "nested deeper than any real file", deep },
         { "larger than a megabyte", large },

@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 namespace
 {
 // Colours that tell on a screenshot what the user sees.
-const juce::Colour listFill { 0xff282828 };      // the selector panel's list
-const juce::Colour sessionRow { 0xff3c3c3c };    // a session's row in it
-const juce::Colour selectedRow { 0xff2d5bc1 };   // the selected session's row
+const juce::Colour listFill { 0xff282828 }; // the selector panel's list
+const juce::Colour sessionRow { 0xff3c3c3c }; // a session's row in it
+const juce::Colour selectedRow { 0xff2d5bc1 }; // the selected session's row
 const juce::Colour pageBackground { 0xff1b5e20 }; // the simulator's session page
 
 // Positions in a 1000 x 700 window: the list (350, 100, 300, 250), its first session row at

@@ -32,13 +32,11 @@ protected:
     {
         ShowNativeDialogAndReturnIpOrCancel (
             "Enter manual IP",
-            [this] (const juce::String& address)
-            {
+            [this] (const juce::String& address) {
                 answers.onMessageThread &= juce::MessageManager::getInstance()->isThisTheMessageThread();
                 answers.addresses.push_back (address);
             },
-            [this]
-            {
+            [this] {
                 answers.onMessageThread &= juce::MessageManager::getInstance()->isThisTheMessageThread();
                 ++answers.cancels;
             },
@@ -57,8 +55,7 @@ protected:
 
     void TearDown() override
     {
-        MessageThread::run ([]
-                            {
+        MessageThread::run ([] {
                                 if (auto* dialog = shownDialog())
                                     dialog->exitModalState (0); });
     }
@@ -74,8 +71,7 @@ TEST_F (AddressDialog, AsksWithOneFieldAndHandsBackTheTextAsTyped)
     // Typing goes into the field at once.
     EXPECT_TRUE (MessageThread::waitUntil ([] { return field (*shownDialog())->hasKeyboardFocus (false); }, 5s));
 
-    MessageThread::run ([]
-                        {
+    MessageThread::run ([] {
                             auto& dialog = *shownDialog();
                             EXPECT_EQ (dialog.getName(), "Enter manual IP");
                             EXPECT_EQ (dialog.getNumButtons(), 2);
@@ -117,8 +113,7 @@ TEST_F (AddressDialog, AnswersByKeyboardToo)
         MessageThread::run ([this] { ask(); });
         ASSERT_TRUE (waitForDialog());
 
-        MessageThread::run ([&]
-                            {
+        MessageThread::run ([&] {
                                 auto* address = field (*shownDialog());
                                 address->setText (c.typed);
                                 address->keyPressed (juce::KeyPress (c.key)); });

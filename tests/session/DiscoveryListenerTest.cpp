@@ -23,6 +23,7 @@ public:
         : juce::Thread ("sessionThread"), port (portToUse), socket (DiscoveryListener::createSocket (port))
     {
         listening = DiscoveryListener::isListening (socket.get());
+        firstHandle = socket->getRawSocketHandle();
         startThread();
     }
 
@@ -55,6 +56,7 @@ public:
     std::vector<QuorelSession> heard;
     std::vector<bool> listeningChanges;
     bool listening = false;
+    int firstHandle = -1; // of the socket the thread started with
 
     const int port;
     std::unique_ptr<juce::DatagramSocket> socket;
@@ -214,7 +216,7 @@ TEST (DiscoveryListener, RebuildsTheSocketAfterAReadErrorWithPortReuse)
     ASSERT_TRUE (DiscoveryListener::isListening (neighbour.get()));
 
     // Reading from something that is not a socket is a real read error.
-    const auto fd = listener ([] (ListenerThread& l) { return l.socket->getRawSocketHandle(); });
+    const auto fd = listener ([] (ListenerThread& l) { return l.firstHandle; });
     const auto notASocket = open ("/dev/null", O_RDONLY);
     ASSERT_GE (dup2 (notASocket, fd), 0);
     close (notASocket);

@@ -160,18 +160,15 @@ TEST_F (SessionPage, ManualIpAsksForTheAddressAndChecksIt)
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
     start();
 
-    const auto answerDialog = [&] (const juce::String& typed)
-    {
-        onClient ([] (MainComponent& m)
-                  {
+    const auto answerDialog = [&] (const juce::String& typed) {
+        onClient ([] (MainComponent& m) {
                       m.sessionControl.selectSession ({});
                       m.sessionControl.connectButton.triggerClick(); });
 
         const auto dialog = [] { return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)); };
         ASSERT_TRUE (MessageThread::waitUntil ([&] { return dialog() != nullptr; }, 5s));
 
-        MessageThread::run ([&]
-                            {
+        MessageThread::run ([&] {
                                 EXPECT_EQ (dialog()->getName(), "Enter manual IP");
                                 dynamic_cast<juce::TextEditor*> (dialog()->getCustomComponent (0))->setText (typed);
                                 dialog()->getButton ("OK")->triggerClick(); });
