@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the client need on Debian 12, then makes sure the
 # JUCE modules are in the cache. Installs only what is missing, so a second run does nothing.
-# Usage: scripts/setup.sh [--tests]
+# Usage: scripts/setup.sh [--tests | --bench]   (--bench: the tests' packages and Chromium)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -15,13 +15,16 @@ packages=(
     # the Director simulator's HTTP server
     libcpp-httplib-dev
 )
-if [ "${1:-}" = "--tests" ]; then
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
     packages+=(
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev
         xvfb xdotool x11-utils
         dpkg-dev file
     )
+fi
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(chromium)
 fi
 
 missing=()

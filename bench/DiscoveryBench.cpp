@@ -1,0 +1,188 @@
+// Discovery inside the process: the client's own main component listens on UDP 51560 and the
+// panel's list is watched for rows that come and go. Prints one Markdown table row.
+//
+//   bench_discovery latency <sessions>
+//   bench_discovery capacity <sessions> <seconds> as-built|one-block-per-turn
+//   bench_discovery junk <junk per second> <seconds> as-built|one-block-per-turn
+
+#include "Datagrams.h"
+#include "DirectorSimulator.h"
+#include "MessageThread.h"
+#include "app/MainComponent.h"
+#include "web/WebChildProcess.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Watches the rows of the panel's list: when each one appeared, and how many went again.
+struct ListWatch final : juce::ComponentListener
+{
+    void componentChildrenChanged (juce::Component& content) override
+    {
+        const auto rows = content.getNumChildComponents() - 1; // "Manual IP" is always there
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (rows < shown)
+            vanished += shown - rows;
+
+        if (recordAppearances)
+            for (auto* child : content.getChildren())
+                if (auto* row = dynamic_cast<juce::Button*> (child))
+                    appeared.emplace (row->getButtonText(), nowMs());
+
+        shown = rows;
+        mostShown = juce::jmax (mostShown, rows);
+    }
+
+    std::mutex lock;
+    bool recordAppearances = false;
+    std::map<juce::String, double> appeared;
+    int shown = 0, mostShown = 0, vanished = 0;
+};
+
+struct Client
+{
+    explicit Client (DiscoveryListener::Pacing pacing) : main (pacing)
+    {
+        main.sessionControl.sessionListContent.addComponentListener (&watch);
+    }
+
+    ~Client() { main.sessionControl.sessionListContent.removeComponentListener (&watch); }
+
+    ListWatch watch;
+    MainComponent main;
+};
+
+DiscoveryListener::Pacing pacingNamed (const std::string& name)
+{
+    return name == "one-block-per-turn" ? DiscoveryListener::Pacing::oneBlockPerTurn() : DiscoveryListener::Pacing {};
+}
+
+std::string latency (int sessions)
+{
+    OnMessageThread<Client> client (DiscoveryListener::Pacing {});
+    client ([] (Client& c) { c.watch.recordAppearances = true; });
+    std::map<juce::String, double> sent;
+    DatagramSender sender;
+    juce::Random random (1);
+
+    for (int i = 0; i < sessions; ++i)
+    {
+        const auto name = "s" + std::to_string (i);
+        sent[name] = nowMs();
+        sender.announce (51560, testSession (name, name));
+        std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt ({ 2000, 12000 })));
+    }
+
+    MessageThread::waitUntil ([&] { return client ([&] (Client& c) { const std::lock_guard<std::mutex> g (c.watch.lock); return (int) c.watch.appeared.size() >= sessions; }); }, 10s);
+
+    std::vector<double> delays;
+    client ([&] (Client& c)
+            {
+                const std::lock_guard<std::mutex> g (c.watch.lock);
+                for (const auto& [name, at] : c.watch.appeared)
+                    if (const auto sending = sent.find (name); sending != sent.end())
+                        delays.push_back (at - sending->second); });
+
+    std::sort (delays.begin(), delays.end());
+    const auto at = [&] (double q) { return delays.empty() ? 0.0 : delays[(size_t) std::min ((double) delays.size() - 1, q * (double) delays.size())]; };
+
+    return "| " + std::to_string (sessions) + " | " + std::to_string (delays.size()) + " | " + juce::String (at (0.5), 3).toStdString() + " | "
+           + juce::String (at (0.99), 3).toStdString() + " | " + juce::String (delays.empty() ? 0.0 : delays.back(), 3).toStdString() + " |";
+}
+
+std::string flood (const std::string& what, int amount, int seconds, const std::string& pacing)
+{
+    const auto capacity = what == "capacity";
+    const auto sessions = capacity ? amount : 5;
+
+    OnMessageThread<Client> client (pacingNamed (pacing));
+    const auto cpuBefore = cpuSeconds();
+
+    std::vector<std::string> options { "--quiet", "--refuse", "--sessions", std::to_string (sessions), "--interval", "1000" };
+
+    if (! capacity)
+        options.insert (options.end(), { "--junk", std::to_string (amount) });
+
+    {
+        DirectorSimulator director (options);
+        std::this_thread::sleep_for (std::chrono::seconds (seconds));
+    }
+
+    const auto cpu = cpuSeconds() - cpuBefore;
+    const auto [mostShown, vanished] = client ([] (Client& c)
+                                                { const std::lock_guard<std::mutex> g (c.watch.lock); return std::pair<int, int> { c.watch.mostShown, c.watch.vanished }; });
+
+    // Rows still there after the announcements stopped have not vanished while announcing; the
+    // ones that go during the last 3.5 seconds could have, and are counted (an upper bound).
+    return "| " + pacing + " | " + std::to_string (amount) + " | " + std::to_string (seconds) + " | " + std::to_string (mostShown) + " | "
+           + std::to_string (sessions - mostShown) + " | " + std::to_string (vanished) + " | " + juce::String (cpu, 2).toStdString() + " |";
+}
+
+class BenchRunner final : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "Quorel Client discovery benchmark"; }
+    const juce::String getApplicationVersion() override { return "1.4.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void systemRequestedQuit() override { quit(); }
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+    void memoryWarningReceived() override {}
+    bool backButtonPressed() override { return false; }
+
+    void initialise (const juce::String&) override
+    {
+        const auto arguments = getCommandLineParameterArray();
+
+        worker = std::thread ([this, arguments]
+                              {
+                                  std::string row;
+
+                                  if (arguments[0] == "latency")
+                                      row = latency (arguments[1].getIntValue());
+                                  else if (arguments[0] == "capacity" || arguments[0] == "junk")
+                                      row = flood (arguments[0].toStdString(), arguments[1].getIntValue(), arguments[2].getIntValue(), arguments[3].toStdString());
+
+                                  std::cout << row << std::endl;
+                                  juce::MessageManager::callAsync ([this, ok = ! row.empty()] { setApplicationReturnValue (ok ? 0 : 2); quit(); }); });
+    }
+
+    void shutdown() override { worker.join(); }
+
+private:
+    std::thread worker;
+};
+
+juce::JUCEApplicationBase* createRunner()
+{
+    return new BenchRunner();
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    WebChildProcess::tieToParent (argc, argv);
+    juce::JUCEApplicationBase::createInstance = &createRunner;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

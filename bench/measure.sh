@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Prints bench/RESULTS.md: every benchmark, measured in turn. Usage: bench/measure.sh <bin folder>
+set -euo pipefail
+bin=$1
+capacity_seconds=30
+junk_seconds=20
+idle_seconds=60
+page_runs=5
+
+cat <<HEADER
+# Benchmark results
+
+Measured on $(date -u +%Y-%m-%d) by \`bench/run.sh\` (Release build, under Xvfb), on a machine
+with $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),
+$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)), $(uname -sr). Figures from a
+shared machine are noisy; every comparison measures both sides in turn in one run.
+
+## 1. Discovery latency
+
+From \`sendto\` on 127.0.0.1 to the session's row existing in the panel, for fresh sessions sent
+2 to 12 ms apart to the client's own main component (\`bench_discovery latency 1000\`). Target:
+p99 under 5 ms.
+
+| sessions sent | rows seen | p50 ms | p99 ms | max ms |
+|---|---|---|---|---|
+$("$bin/bench_discovery" latency 1000 | grep '^|')
+
+## 2. Capacity
+
+K sessions, each announced once a second by the simulator (spread over the second), for
+${capacity_seconds} s (\`bench_discovery capacity K ${capacity_seconds} <loop>\`). "Never listed" and "vanished" count
+sessions that announced all the time; the last 3.5 s of a run, when announcing has stopped, can
+add to "vanished", so it is an upper bound. CPU is the whole client process. The client as built
+against the loop as first designed (one block per turn, then a 100 ms sleep). Target: K >= 1000
+with nothing lost.
+
+| loop | K | seconds | most listed | never listed | vanished | CPU s |
+|---|---|---|---|---|---|---|
+HEADER
+
+for k in 250 500 1000 2000; do
+    row=$("$bin/bench_discovery" capacity "$k" "$capacity_seconds" as-built | grep '^|')
+    echo "$row"
+done
+for k in 5 10 20 40 80; do
+    row=$("$bin/bench_discovery" capacity "$k" "$capacity_seconds" one-block-per-turn | grep '^|')
+    echo "$row"
+    lost=$(echo "$row" | awk -F'|' '{ gsub(/ /, "", $6); gsub(/ /, "", $7); print $6 + $7 }')
+    [ "$lost" -gt 0 ] && break
+done
+
+cat <<SECTION
+
+## 3. Junk flood
+
+Five real sessions at 1 Hz plus junk datagrams of every length from 0 to 2000 bytes, for
+${junk_seconds} s (\`bench_discovery junk 20000 ${junk_seconds} <loop>\`). Target: no session lost. CPU is the
+whole client process over the run.
+
+| loop | junk per second | seconds | most listed | never listed | vanished | CPU s |
+|---|---|---|---|---|---|---|
+$("$bin/bench_discovery" junk 20000 "$junk_seconds" as-built | grep '^|')
+$("$bin/bench_discovery" junk 20000 "$junk_seconds" one-block-per-turn | grep '^|')
+
+## 4. Time to the session's page, and memory
+
+From process start, with a stored page address, to the page's HTTP request at the simulator;
+and the peak memory of the whole process tree (the client's web child and WebKit's processes, or
+all of Chromium's), sampled every 50 ms until 3 s after the page reported that it loaded.
+Chromium is Debian's, started as \`chromium --app=URL\` with a fresh profile and the flags that keep
+it off the network, under the same display. The two take turns, ${page_runs} runs each; medians
+(\`bench_client page ${page_runs}\`). Target: faster, and at most half the memory.
+
+$("$bin/bench_client" page "$page_runs")
+
+## 5. Idle cost
+
+CPU time of the whole process tree over ${idle_seconds} s, from 5 s after start, and its memory at the end
+(\`bench_client idle ${idle_seconds}\`).
+
+$("$bin/bench_client" idle "$idle_seconds")
+
+## 6. Decoder throughput
+
+Google Benchmark, \`bench_decoder\`: one 170-byte block per iteration.
+
+\`\`\`
+$("$bin/bench_decoder" --benchmark_min_time=1 2>/dev/null | grep -E '^(decode|Benchmark|-)')
+\`\`\`
+SECTION
