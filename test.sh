@@ -28,6 +28,7 @@ suite() {
 
 configure build/test -DCMAKE_BUILD_TYPE=Debug -DQUOREL_BUILD_TESTS=ON
 cmake --build build/test -j"$jobs"
+(cd build/test && cpack -G DEB >/dev/null) # the package that the tests unpack and check
 suite "tests" scripts/with-display.sh ctest --test-dir build/test --output-on-failure -j"$jobs"
 
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQUOREL_BUILD_TESTS=ON -DQUOREL_SANITIZE=address

@@ -8,8 +8,8 @@
 #include "Datagrams.h"
 #include "DirectorSimulator.h"
 #include "MessageThread.h"
+#include "WorkerApplication.h"
 #include "app/MainComponent.h"
-#include "web/WebChildProcess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,8 +95,7 @@ std::string latency (int sessions)
     MessageThread::waitUntil ([&] { return client ([&] (Client& c) { const std::lock_guard<std::mutex> g (c.watch.lock); return (int) c.watch.appeared.size() >= sessions; }); }, 10s);
 
     std::vector<double> delays;
-    client ([&] (Client& c)
-            {
+    client ([&] (Client& c) {
                 const std::lock_guard<std::mutex> g (c.watch.lock);
                 for (const auto& [name, at] : c.watch.appeared)
                     if (const auto sending = sent.find (name); sending != sent.end())
@@ -128,8 +127,7 @@ std::string flood (const std::string& what, int amount, int seconds, const std::
     }
 
     const auto cpu = cpuSeconds() - cpuBefore;
-    const auto [mostShown, vanished] = client ([] (Client& c)
-                                                { const std::lock_guard<std::mutex> g (c.watch.lock); return std::pair<int, int> { c.watch.mostShown, c.watch.vanished }; });
+    const auto [mostShown, vanished] = client ([] (Client& c) { const std::lock_guard<std::mutex> g (c.watch.lock); return std::pair<int, int> { c.watch.mostShown, c.watch.vanished }; });
 
     // Rows still there after the announcements stopped have not vanished while announcing; the
     // ones that go during the last 3.5 seconds could have, and are counted (an upper bound).
@@ -137,52 +135,19 @@ std::string flood (const std::string& what, int amount, int seconds, const std::
            + std::to_string (sessions - mostShown) + " | " + std::to_string (vanished) + " | " + juce::String (cpu, 2).toStdString() + " |";
 }
 
-class BenchRunner final : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "Quorel Client discovery benchmark"; }
-    const juce::String getApplicationVersion() override { return "1.4.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-    void memoryWarningReceived() override {}
-    bool backButtonPressed() override { return false; }
-
-    void initialise (const juce::String&) override
-    {
-        const auto arguments = getCommandLineParameterArray();
-
-        worker = std::thread ([this, arguments]
-                              {
-                                  std::string row;
-
-                                  if (arguments[0] == "latency")
-                                      row = latency (arguments[1].getIntValue());
-                                  else if (arguments[0] == "capacity" || arguments[0] == "junk")
-                                      row = flood (arguments[0].toStdString(), arguments[1].getIntValue(), arguments[2].getIntValue(), arguments[3].toStdString());
-
-                                  std::cout << row << std::endl;
-                                  juce::MessageManager::callAsync ([this, ok = ! row.empty()] { setApplicationReturnValue (ok ? 0 : 2); quit(); }); });
-    }
-
-    void shutdown() override { worker.join(); }
-
-private:
-    std::thread worker;
-};
-
-juce::JUCEApplicationBase* createRunner()
-{
-    return new BenchRunner();
-}
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    WebChildProcess::tieToParent (argc, argv);
-    juce::JUCEApplicationBase::createInstance = &createRunner;
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    return WorkerApplication::main (argc, argv, [argc, argv] {
+                                        const std::vector<std::string> arguments (argv + 1, argv + argc);
+                                        std::string row;
+
+                                        if (arguments.size() == 2 && arguments[0] == "latency")
+                                            row = latency (std::stoi (arguments[1]));
+                                        else if (arguments.size() == 4 && (arguments[0] == "capacity" || arguments[0] == "junk"))
+                                            row = flood (arguments[0], std::stoi (arguments[1]), std::stoi (arguments[2]), arguments[3]);
+
+                                        std::cout << row << std::endl;
+                                        return row.empty() ? 2 : 0; });
 }

@@ -28,11 +28,11 @@ $("$bin/bench_discovery" latency 1000 | grep '^|')
 ## 2. Capacity
 
 K sessions, each announced once a second by the simulator (spread over the second), for
-${capacity_seconds} s (\`bench_discovery capacity K ${capacity_seconds} <loop>\`). "Never listed" and "vanished" count
-sessions that announced all the time; the last 3.5 s of a run, when announcing has stopped, can
-add to "vanished", so it is an upper bound. CPU is the whole client process. The client as built
-against the loop as first designed (one block per turn, then a 100 ms sleep). Target: K >= 1000
-with nothing lost.
+${capacity_seconds} s (\`bench_discovery capacity K ${capacity_seconds} <loop>\`). Every session announces all the time:
+"never listed" counts the ones that never got a row, "vanished" the rows that went again (read
+as the announcing stops, before any row could expire). CPU is the whole client process. The
+client as built against the loop as first designed (one block per turn, then a 100 ms sleep);
+the search for the first loop stops at its first loss. Target: K >= 1000 with nothing lost.
 
 | loop | K | seconds | most listed | never listed | vanished | CPU s |
 |---|---|---|---|---|---|---|

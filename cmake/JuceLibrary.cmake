@@ -32,6 +32,9 @@ endif()
 # - The web child's handler of WebKit's "load-failed" signal returns nothing where WebKit expects
 #   TRUE for "handled", so WebKit may load its own error page for the failed address, which then
 #   reports that it finished loading. It now returns TRUE.
+# - The thread that reads the web child's messages wakes every 10 ms although its pipes wake it
+#   for everything it waits for: more than 1% of a core while nothing happens. It now sleeps
+#   until one of them is ready.
 # - The embedded window posts a call that holds a plain pointer to itself when the web view's
 #   window is reconfigured; a view destroyed before the call runs is used after it was freed.
 function(_quorel_mend out_text text from to)
@@ -67,6 +70,10 @@ function(_quorel_patched_gui_extra out_dir)
     if(browser_text)
         _quorel_mend(browser_text "${browser_text}" "        owner.onLoadFailed (error);\n    }"
             "        owner.onLoadFailed (error);\n        return TRUE;\n    }")
+    endif()
+    if(browser_text)
+        _quorel_mend(browser_text "${browser_text}" "poll (&pfds.front(), static_cast<nfds_t> (pfds.size()), 10);"
+            "poll (&pfds.front(), static_cast<nfds_t> (pfds.size()), -1);")
     endif()
     _quorel_mend(embed_text "${embed_text}"
         "MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});"
@@ -129,7 +136,6 @@ function(quorel_add_juce_library target)
     target_compile_definitions(${target} PUBLIC
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
         JUCE_STANDALONE_APPLICATION=1
-        JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_USE_CURL=0
         JUCE_WEB_BROWSER=1)
     foreach(module IN LISTS ARG_MODULES)

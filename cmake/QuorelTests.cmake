@@ -2,7 +2,7 @@
 # A GoogleTest program that starts through the framework's application start-up (see
 # tests/helpers/TestMain.cpp). Its tests are listed when CTest runs, under the test display, and
 # carry the label, by which the sanitizer builds pick what they run. SERIAL tests share the
-# client's fixed ports or the display's focus and never run together.
+# client's fixed ports or the display's keyboard focus and never run together.
 include(GoogleTest)
 
 function(quorel_add_test_program name)

@@ -12,10 +12,13 @@ const juce::Colour listColour { 0xff282828 };
 const juce::Colour dimTextColour { 0xff646464 };
 const juce::Colour brightTextColour { 0xffc8c8c8 };
 
+// Every button of the panel: its colours, and no keyboard focus of its own, so that the keys
+// always reach the panel (Return connects, whatever was clicked last).
 void setPanelColours (juce::Button& button)
 {
     button.setColour (juce::TextButton::buttonColourId, buttonColour);
     button.setColour (juce::TextButton::buttonOnColourId, toggleOnColour);
+    button.setWantsKeyboardFocus (false);
 }
 
 void setText (juce::Button& button, const juce::String& text)
@@ -57,9 +60,13 @@ SessionControlComponent::SessionControlComponent (MainComponent* owner)
 
     addAndMakeVisible (autoConnectButton);
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-SessionControlComponent::~SessionControlComponent() = default;
+SessionControlComponent::~SessionControlComponent()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
 
 //==============================================================================
 void SessionControlComponent::paint (juce::Graphics& g)
@@ -122,6 +129,19 @@ void SessionControlComponent::resized()
     const auto rowY = (int) half (h + sessionList.getY() + sessionList.getHeight() + 65);
     connectButton.setBounds ((int) (half (w) - 70), rowY, 220, 45);
     autoConnectButton.setBounds ((int) (half (w) - 150), rowY, 79, 45);
+}
+
+void SessionControlComponent::visibilityChanged()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void SessionControlComponent::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // A window that gets the focus keeps it for itself; while the panel shows, the keys are its.
+    if (focusedComponent != nullptr && focusedComponent == getTopLevelComponent() && isShowing())
+        grabKeyboardFocus();
 }
 
 void SessionControlComponent::timerCallback()

@@ -14,7 +14,8 @@ class MainComponent;
 // arrive through updateSession, and the 1 Hz timer drops sessions not heard for more than
 // 2500 ms. Up and Down move the selection through the list and Return connects.
 class SessionControlComponent final : public juce::Component,
-                                      public juce::Timer
+                                      public juce::Timer,
+                                      private juce::FocusChangeListener
 {
 public:
     // owner receives connectToSession and must outlive the panel; it may be null (a panel on
@@ -24,6 +25,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress&) override;
     void timerCallback() override;
 
@@ -58,6 +60,7 @@ public:
     std::unordered_map<juce::String, QuorelSession> sessions;
 
 private:
+    void globalFocusChanged (juce::Component* focusedComponent) override;
     void connectToTypedAddress (const juce::String& entered);
     void moveSelection (int delta);
 

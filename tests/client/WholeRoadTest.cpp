@@ -105,6 +105,22 @@ TEST_F (WholeRoad, FromAnAnnouncementToThePageAndBack)
     EXPECT_TRUE (shows (firstRow, selectedRow, 0ms));
 }
 
+TEST_F (WholeRoad, TheKeyboardAloneConnects)
+{
+    DirectorSimulator director;
+    startClient();
+    ASSERT_TRUE (shows (firstRow, sessionRow));
+
+    // "Manual IP" is highlighted; Down moves to the session, Return connects.
+    const auto window = client->waitForWindow();
+    ASSERT_TRUE (window.has_value());
+    ChildProcess keys ({ { "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window->id), "key", "--delay", "100", "Down", "Return" }, {}, false });
+    ASSERT_EQ (keys.waitForExit (10s), std::optional<int> (0));
+
+    EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
+    EXPECT_TRUE (shows (pageSpot, pageBackground));
+}
+
 TEST_F (WholeRoad, AHiddenViewWithARejectedPageStaysHidden)
 {
     // The stored page holds the error marker: it loads into the hidden view at start-up and is

@@ -1,17 +1,15 @@
-// The test programs start like the client, through the framework's application start-up: the
-// message loop runs on the main thread and the tests on a thread of their own. A program that
-// hosts a web view is re-executed by the framework as the view's child process, which this entry
-// point hands over to the framework. Failed framework assertions fail the test that caused them.
+// The test programs start like the client (see WorkerApplication): the tests run on a thread of
+// their own beside the framework's message loop. Failed framework assertions fail the test that
+// caused them.
 
-#include "../../src/web/WebChildProcess.h"
+#include "WorkerApplication.h"
 
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstring>
 #include <iostream>
-#include <thread>
 
 namespace
 {
@@ -32,61 +30,18 @@ class AssertionLogger final : public juce::Logger
             ++assertionsOutsideTests;
     }
 };
-
-class TestRunner final : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "Quorel Client tests"; }
-    const juce::String getApplicationVersion() override { return "1.4.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-    void memoryWarningReceived() override {}
-    bool backButtonPressed() override { return false; }
-
-    void initialise (const juce::String&) override
-    {
-        tests = std::thread ([this] {
-                                 const auto failed = RUN_ALL_TESTS();
-                                 juce::MessageManager::callAsync ([this, failed]
-                                                                  {
-                                                                      setApplicationReturnValue (failed);
-                                                                      quit();
-                                                                  }); });
-    }
-
-    void shutdown() override
-    {
-        tests.join();
-    }
-
-private:
-    std::thread tests;
-};
-
-juce::JUCEApplicationBase* createRunner()
-{
-    return new TestRunner();
-}
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    WebChildProcess::tieToParent (argc, argv);
-
-    const auto isWebChild = argc >= 2 && std::strcmp (argv[1], "--juce-gtkwebkitfork-child") == 0;
-
     AssertionLogger logger;
     juce::Logger::setCurrentLogger (&logger);
 
-    if (! isWebChild)
+    // The web view's child process is this program too; it takes no test options.
+    if (! (argc >= 2 && std::strcmp (argv[1], "--juce-gtkwebkitfork-child") == 0))
         ::testing::InitGoogleTest (&argc, argv);
 
-    juce::JUCEApplicationBase::createInstance = &createRunner;
-    const auto result = juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    const auto result = WorkerApplication::main (argc, argv, [] { return RUN_ALL_TESTS(); });
     juce::Logger::setCurrentLogger (nullptr);
 
     if (assertionsOutsideTests > 0)

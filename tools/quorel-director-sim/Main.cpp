@@ -14,7 +14,7 @@ namespace
 {
 const char* const usage = R"(usage: quorel-director-sim [options]
 
-  --session SPEC       announce a session; SPEC is name=...,id=...,version=...,extra=...,interval=MS
+  --session S          announce a session; S is name=...,id=...,version=...,extra=...,interval=MS
                        (each key optional; repeatable). Without --session or --sessions one
                        session "Quorel Session" (id session-1, version 1.4.0) is announced every 1000 ms
   --sessions N         announce N sample sessions "Stage 1" ... "Stage N", spread over the interval
@@ -31,7 +31,7 @@ const char* const usage = R"(usage: quorel-director-sim [options]
   --quiet              do not report every announcement sent
 
 Commands on standard input, one per line:
-  start SPEC | stop ID | page session | page error | http on | http off | quit
+  start S | stop ID | page session | page error | http on | http off | quit
 )";
 
 struct Settings

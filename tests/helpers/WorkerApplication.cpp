@@ -1,0 +1,59 @@
+#include "WorkerApplication.h"
+
+#include "../../src/web/WebChildProcess.h"
+
+#include <juce_events/juce_events.h>
+
+#include <thread>
+
+namespace
+{
+std::function<int()> pendingWork;
+
+class Worker final : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "Quorel Client worker"; }
+    const juce::String getApplicationVersion() override { return "1.4.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void systemRequestedQuit() override { quit(); }
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+    void memoryWarningReceived() override {}
+    bool backButtonPressed() override { return false; }
+
+    void initialise (const juce::String&) override
+    {
+        thread = std::thread ([this] {
+                                  const auto result = pendingWork();
+                                  juce::MessageManager::callAsync ([this, result]
+                                                                   {
+                                                                       setApplicationReturnValue (result);
+                                                                       quit();
+                                                                   }); });
+    }
+
+    void shutdown() override { thread.join(); }
+
+private:
+    std::thread thread;
+};
+
+juce::JUCEApplicationBase* createWorker()
+{
+    return new Worker();
+}
+} // namespace
+
+namespace WorkerApplication
+{
+int main (int argc, char* argv[], std::function<int()> work)
+{
+    WebChildProcess::tieToParent (argc, argv);
+    pendingWork = std::move (work);
+    juce::JUCEApplicationBase::createInstance = &createWorker;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}
+} // namespace WorkerApplication
