@@ -22,7 +22,7 @@ if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
                         "JUCE_MODULES_DIR at a JUCE 8 modules folder.")
 endif()
 
-# JUCE 8.0.6's Linux web view has two faults that the client cannot work around from outside, so
+# JUCE 8.0.6's Linux web view has four faults that the client cannot work around from outside, so
 # juce_gui_extra is compiled from a copy in the build folder with them mended:
 # - The view reads its pipe to the web child process in a loop that never ends once the child is
 #   gone: read() returning 0 (end of file) counts as progress. The reading thread then spins at
