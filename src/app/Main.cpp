@@ -1,5 +1,6 @@
 #include "../web/WebChildProcess.h"
 #include "MainComponent.h"
+#include "QueuedWindowEvents.h"
 #include "QuitRequests.h"
 
 #include <csignal>
@@ -19,6 +20,7 @@ public:
     void initialise (const juce::String&) override
     {
         quitRequests = std::make_unique<QuitRequests>();
+        queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
         mainWindow = std::make_unique<MainWindow> (getApplicationName());
         juce::Desktop::setScreenSaverEnabled (false);
     }
@@ -26,6 +28,7 @@ public:
     void shutdown() override
     {
         mainWindow = nullptr;
+        queuedWindowEvents = nullptr;
         quitRequests = nullptr;
 
         // The framework lets the screen saver run again when its desktop goes away, after the
@@ -85,6 +88,7 @@ public:
 private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QuitRequests> quitRequests;
+    std::unique_ptr<QueuedWindowEvents> queuedWindowEvents;
 };
 
 //==============================================================================
