@@ -61,14 +61,8 @@ QueuedWindowEvents::QueuedWindowEvents()
     auto* windowSystem = juce::XWindowSystem::getInstance();
     display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 
-    if (display == nullptr || pipe (wakePipe) != 0)
+    if (display == nullptr || pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-
-    for (auto fd : wakePipe)
-    {
-        fcntl (fd, F_SETFD, FD_CLOEXEC);
-        fcntl (fd, F_SETFL, fcntl (fd, F_GETFL) | O_NONBLOCK);
-    }
 
     juce::LinuxEventLoop::registerFdCallback (wakePipe[0], lookAtTheQueue);
 

@@ -21,14 +21,8 @@ void requestQuit (int)
 
 QuitRequests::QuitRequests()
 {
-    if (pipe (quitPipe) != 0)
+    if (pipe2 (quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-
-    for (auto fd : quitPipe)
-    {
-        fcntl (fd, F_SETFD, FD_CLOEXEC);
-        fcntl (fd, F_SETFL, fcntl (fd, F_GETFL) | O_NONBLOCK);
-    }
 
     juce::LinuxEventLoop::registerFdCallback (quitPipe[0], [] (int fd) {
         char drained[16];
