@@ -42,6 +42,11 @@ SessionControlComponent::SessionControlComponent (MainComponent* owner)
     sessionList.setViewedComponent (&sessionListContent, false);
     addAndMakeVisible (sessionList);
 
+    // Rows are 294 wide once the list scrolls: the vertical bar takes the rest of the 300, and
+    // the content never needs a horizontal bar.
+    sessionList.setScrollBarThickness (300 - scrollingRowWidth);
+    sessionList.setScrollBarsShown (true, false);
+
     setText (manualButton, "Manual IP");
     setPanelColours (manualButton);
     manualButton.onClick = [this] { selectSession ({}); };
@@ -120,7 +125,7 @@ void SessionControlComponent::resized()
     sessionListContent.setSize (300, contentHeight);
 
     // Rows make room for the scroll bar once the list scrolls.
-    const auto rowWidth = contentHeight > sessionList.getHeight() ? 294 : 300;
+    const auto rowWidth = contentHeight > sessionList.getHeight() ? scrollingRowWidth : 300;
     manualButton.setBounds (0, 0, rowWidth, 45);
 
     for (int i = 0; i < sessionButtons.size(); ++i)
@@ -151,24 +156,16 @@ void SessionControlComponent::timerCallback()
     if (sessions.empty())
         return;
 
-    // Ages are taken modulo 2^32, so sessions still expire after the counter wraps (49.7 days).
-    juce::StringArray expired;
+    const auto expired = sessions.expire (now);
 
-    for (const auto& [id, entry] : sessions)
-        if (now - (juce::uint32) entry.lastSeen > expiryMs)
-            expired.add (id);
+    for (const auto& entry : expired)
+        sessionButtons.removeObject (entry.button);
 
-    for (const auto& id : expired)
-    {
-        const auto entry = sessions.find (id);
-        sessionButtons.removeObject (entry->second.button);
-        sessions.erase (entry);
-    }
-
-    if (! expired.isEmpty())
+    if (! expired.empty())
     {
         selectAtLeastOneSession();
         resized();
+        repaintPlaceholderIfNeeded();
     }
 }
 
@@ -193,13 +190,39 @@ void SessionControlComponent::selectSession (juce::String id)
 
 void SessionControlComponent::updateSession (juce::String id, QuorelSession record)
 {
-    if (const auto known = sessions.find (id); known != sessions.end())
+    if (takeIn (id, std::move (record)))
     {
-        known->second.lastSeen = (juce::int64) clock();
+        resized();
+        repaintPlaceholderIfNeeded();
     }
-    else
+}
+
+void SessionControlComponent::updateSessions (std::vector<QuorelSession> records)
+{
+    // The list is laid out once for the whole batch, not once for every new session in it.
+    bool added = false;
+
+    for (auto& record : records)
     {
-        auto& entry = sessions.emplace (id, record).first->second;
+        const auto id = record.id;
+        added = takeIn (id, std::move (record)) || added;
+    }
+
+    if (added)
+    {
+        resized();
+        repaintPlaceholderIfNeeded();
+    }
+}
+
+bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession record)
+{
+    record.id = id;
+    const auto heard = sessions.hear (record, clock());
+
+    if (heard == SessionRegistry::Heard::added)
+    {
+        auto& entry = sessions.at (id);
         auto* button = static_cast<YubTextButton*> (sessionButtons.add (std::make_unique<YubTextButton>()));
         entry.button = button;
 
@@ -210,7 +233,10 @@ void SessionControlComponent::updateSession (juce::String id, QuorelSession reco
         sessionListContent.addAndMakeVisible (button);
 
         selectAtLeastOneSession();
-        resized();
+    }
+    else if (heard == SessionRegistry::Heard::refusedAsFull && onSessionRefused != nullptr)
+    {
+        onSessionRefused (record);
     }
 
     // The selection follows the latest announcement, so the address used for connecting stays
@@ -220,6 +246,16 @@ void SessionControlComponent::updateSession (juce::String id, QuorelSession reco
         selectedSession = std::move (record);
         repaint();
     }
+
+    return heard == SessionRegistry::Heard::added;
+}
+
+void SessionControlComponent::repaintPlaceholderIfNeeded()
+{
+    // The list's placeholder is the panel's own drawing, under the rows: it has to go when the
+    // first row comes and come back when the last one goes, whatever else repaints.
+    if (std::exchange (placeholderShown, sessionButtons.isEmpty()) != sessionButtons.isEmpty())
+        repaint (sessionList.getBounds());
 }
 
 void SessionControlComponent::selectAtLeastOneSession()
@@ -273,7 +309,7 @@ void SessionControlComponent::connectToTypedAddress (const juce::String& entered
     if (isValidIPv4Address (entered))
         mainComponent->connectToSession (entered);
     else
-        MainComponent::showWarning ("IP not valid", "The entered IP is not a valid IPv4 adrress");
+        MainComponent::showWarning ("IP not valid", "The entered IP is not a valid IPv4 address");
 }
 
 //==============================================================================

@@ -2,9 +2,9 @@
 
 #include "../style/YubTextButton.h"
 #include "QuorelSession.h"
+#include "SessionRegistry.h"
 
 #include <functional>
-#include <unordered_map>
 
 class MainComponent;
 
@@ -34,6 +34,10 @@ public:
 
     // Takes in one record posted by the discovery thread.
     void updateSession (juce::String id, QuorelSession record);
+
+    // Takes in the records that the discovery thread gathered, in the order heard.
+    void updateSessions (std::vector<QuorelSession> records);
+
     void selectAtLeastOneSession();
 
     // Runs the "Connect" action on the current selection.
@@ -46,8 +50,8 @@ public:
     // The millisecond counter against which sessions are refreshed and expire; tests replace it.
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
-    // A session expires when it has gone unheard for longer than this.
-    static constexpr juce::uint32 expiryMs = 2500;
+    // Called with a newly heard session that is not listed because the list is full.
+    std::function<void (const QuorelSession&)> onSessionRefused;
 
     YubTextButton connectButton;
     YubTextButton autoConnectButton;
@@ -57,14 +61,19 @@ public:
     juce::Component sessionListContent;
     juce::OwnedArray<juce::Component> sessionButtons;
     YubTextButton manualButton;
-    std::unordered_map<juce::String, QuorelSession> sessions;
+    SessionRegistry sessions;
 
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
     void connectToTypedAddress (const juce::String& entered);
     void moveSelection (int delta);
+    bool takeIn (const juce::String& id, QuorelSession record);
+    void repaintPlaceholderIfNeeded();
+
+    static constexpr int scrollingRowWidth = 294;
 
     bool listening = true;
+    bool placeholderShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SessionControlComponent)
 };

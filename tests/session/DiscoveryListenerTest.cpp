@@ -1,4 +1,4 @@
-#include "session/DiscoveryListener.h"
+#include "session/DiscoveryHandOff.h"
 
 #include "Datagrams.h"
 #include "MessageThread.h"
@@ -15,15 +15,22 @@ using namespace std::chrono_literals;
 namespace
 {
 // A discovery thread like the client's, on a port of its own: it owns the socket and buffer,
-// and every record reaches the message thread through a posted call.
+// and every record reaches the message thread through the client's hand-off.
 class ListenerThread final : public juce::Thread
 {
 public:
-    explicit ListenerThread (int portToUse)
-        : juce::Thread ("sessionThread"), port (portToUse), socket (DiscoveryListener::createSocket (port))
+    explicit ListenerThread (int portToUse, size_t handOffCapacity = 2500)
+        : juce::Thread ("sessionThread"), port (portToUse), socket (DiscoveryListener::createSocket (port)), handOff (handOffCapacity)
     {
         listening = DiscoveryListener::isListening (socket.get());
         firstHandle = socket->getRawSocketHandle();
+
+        handOff.onSessionsHeard = [this] (std::vector<QuorelSession> sessions) {
+            ++handOffCalls;
+            heard.insert (heard.end(), sessions.begin(), sessions.end());
+        };
+        handOff.onListeningChanged = [this] (bool nowListening) { listeningChanges.push_back (nowListening); };
+
         startThread();
     }
 
@@ -35,35 +42,21 @@ public:
     void run() override
     {
         DiscoveryListener listener (*this, socket, port, buffer);
-        const auto alive = std::weak_ptr<bool> (token);
-
-        listener.onSessionHeard = [this, alive] (const QuorelSession& session) {
-            juce::MessageManager::callAsync ([this, alive, session] {
-                                                 if (alive.lock() != nullptr)
-                                                     heard.push_back (session); });
-        };
-
-        listener.onListeningChanged = [this, alive] (bool nowListening) {
-            juce::MessageManager::callAsync ([this, alive, nowListening] {
-                                                 if (alive.lock() != nullptr)
-                                                     listeningChanges.push_back (nowListening); });
-        };
-
+        handOff.connect (listener);
         listener.run();
     }
 
     // Touched on the message thread only.
     std::vector<QuorelSession> heard;
     std::vector<bool> listeningChanges;
+    int handOffCalls = 0;
     bool listening = false;
     int firstHandle = -1; // of the socket the thread started with
 
     const int port;
     std::unique_ptr<juce::DatagramSocket> socket;
     juce::uint8 buffer[announcementSize];
-
-private:
-    const std::shared_ptr<bool> token = std::make_shared<bool> (true);
+    DiscoveryHandOff handOff;
 };
 
 bool heardSession (OnMessageThread<ListenerThread>& listener, const juce::String& id)
@@ -155,6 +148,42 @@ TEST (DiscoveryListener, TakesInABurstAtOnce)
         ASSERT_TRUE (sender.announce (port, testSession ("burst-" + std::to_string (i))));
 
     EXPECT_TRUE (MessageThread::waitUntil ([&] { return heardCount (listener) == 500; }, 1s)) << heardCount (listener) << " of 500";
+}
+
+TEST (DiscoveryListener, AFloodReachesTheMessageThreadAsOneBoundedBatch)
+{
+    const auto port = freeUdpPort();
+    OnMessageThread<ListenerThread> listener (port, 100);
+    DatagramSender sender;
+
+    // The message thread is busy while 300 ids arrive, one of them twice.
+    juce::WaitableEvent busy, release;
+    juce::MessageManager::callAsync ([&] { busy.signal(); release.wait(); });
+    ASSERT_TRUE (busy.wait (5000));
+
+    ASSERT_TRUE (sender.announce (port, testSession ("again", "First Name")));
+
+    for (int i = 0; i < 299; ++i)
+        ASSERT_TRUE (sender.announce (port, testSession ("flood-" + std::to_string (i))));
+
+    ASSERT_TRUE (sender.announce (port, testSession ("again", "Latest Name")));
+    juce::Thread::sleep (300);
+    release.signal();
+
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return heardCount (listener) == 100; }, 5s)) << heardCount (listener);
+    MessageThread::idle (200ms);
+
+    listener ([] (ListenerThread& l) {
+                  EXPECT_EQ (l.handOffCalls, 1);
+                  ASSERT_EQ (l.heard.size(), 100u);
+                  EXPECT_EQ (l.heard[0].id, "again");
+                  EXPECT_EQ (l.heard[0].name, "Latest Name");
+                  EXPECT_EQ (l.heard[1].id, "flood-0");
+                  EXPECT_EQ (l.heard[99].id, "flood-98"); });
+
+    // Once taken in, the mailbox has room again.
+    ASSERT_TRUE (sender.announce (port, testSession ("later")));
+    EXPECT_TRUE (heardSession (listener, "later"));
 }
 
 TEST (DiscoveryListener, StopsWithinTwoSecondsInEveryState)

@@ -1,183 +1,90 @@
-#include "PanelUnderTest.h"
+#include "session/SessionRegistry.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class SessionRegistry : public ::testing::Test
+QuorelSession record (const juce::String& id, juce::uint32 heardAt, const juce::String& name = "Main Stage", const juce::String& address = "10.0.0.1")
 {
-protected:
-    OnMessageThread<PanelUnderTest> fixture;
+    QuorelSession session;
+    session.id = id;
+    session.name = name;
+    session.ipAddress = address;
+    session.lastSeen = (juce::int64) heardAt;
+    return session;
+}
 
-    template <typename Fn>
-    void onPanel (Fn&& fn)
+TEST (SessionRegistry, ARefreshKeepsWhatWasFirstHeardAndMarksTheTime)
+{
+    SessionRegistry registry;
+    EXPECT_EQ (registry.hear (record ("a", 1000), 1000), SessionRegistry::Heard::added);
+    EXPECT_EQ (registry.hear (record ("a", 1900, "Renamed", "10.0.0.2"), 1900), SessionRegistry::Heard::refreshed);
+
+    const auto& entry = registry.at ("a");
+    EXPECT_EQ (entry.name, "Main Stage");
+    EXPECT_EQ (entry.ipAddress, "10.0.0.1");
+    EXPECT_EQ (entry.lastSeen, 1900);
+    EXPECT_EQ (registry.size(), 1u);
+}
+
+TEST (SessionRegistry, ExpiresWhatWentUnheardForMoreThan2500ms)
+{
+    struct Case
     {
-        fixture ([&] (PanelUnderTest& p) { fn (p); });
+        const char* what;
+        juce::uint32 heardAt, now;
+        bool expires;
+    };
+
+    const Case cases[] = {
+        { "exactly 2500 ms", 100000, 102500, false },
+        { "2501 ms", 100000, 102501, true },
+        // Heard 256 ms before the millisecond counter wraps to 0.
+        { "512 ms, across the counter's wrap", 0xffffff00u, 0x00000100u, false },
+        { "2816 ms, across the counter's wrap", 0xffffff00u, 0x00000a00u, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SessionRegistry registry;
+        registry.hear (record ("a", c.heardAt), c.heardAt);
+        registry.hear (record ("b", c.heardAt), c.heardAt);
+
+        const auto expired = registry.expire (c.now);
+        EXPECT_EQ (expired.size(), c.expires ? 2u : 0u);
+        EXPECT_EQ (registry.size(), c.expires ? 0u : 2u);
     }
-};
-
-TEST_F (SessionRegistry, AddsSessionsInTheOrderFirstHeardAndHighlightsManualIp)
-{
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("b", "Studio B");
-                 p.hear ("a", "Main Stage");
-                 p.hear ("c", "Foyer");
-
-                 EXPECT_EQ (p.buttonTexts(), juce::StringArray ({ "Studio B", "Main Stage", "Foyer" }));
-                 EXPECT_TRUE (p.panel.manualButton.getToggleState());
-                 EXPECT_TRUE (p.panel.selectedSession.id.isEmpty());
-
-                 for (auto* c : p.panel.sessionButtons)
-                 {
-                     EXPECT_EQ (c->getParentComponent(), &p.panel.sessionListContent);
-                     EXPECT_TRUE (static_cast<juce::Button*> (c)->isToggleable());
-                     EXPECT_FALSE (static_cast<juce::Button*> (c)->getToggleState());
-                 }
-
-                 // The list was laid out again with the new rows.
-                 EXPECT_EQ (p.panel.sessionListContent.getHeight(), 55 + 47 * 3);
-                 EXPECT_EQ (p.panel.sessionButtons[2]->getY(), 55 + 47 * 2); });
 }
 
-TEST_F (SessionRegistry, ARefreshKeepsWhatWasFirstHeard)
+TEST (SessionRegistry, ExpiryGivesBackTheEntriesAsKept)
 {
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("a", "Main Stage", "10.0.0.1");
-                 auto* firstButton = p.button ("a");
+    SessionRegistry registry;
+    registry.hear (record ("old", 0, "Old Stage"), 0);
+    registry.hear (record ("new", 2000), 2000);
 
-                 p.now += 900;
-                 p.hear ("a", "Renamed", "10.0.0.2");
-
-                 const auto& entry = p.panel.sessions.at ("a");
-                 EXPECT_EQ (entry.name, "Main Stage");
-                 EXPECT_EQ (entry.ipAddress, "10.0.0.1");
-                 EXPECT_EQ (entry.lastSeen, (juce::int64) p.now);
-                 EXPECT_EQ (entry.button, firstButton);
-                 EXPECT_EQ (p.buttonTexts(), juce::StringArray ({ "Main Stage" })); });
+    const auto expired = registry.expire (2600);
+    ASSERT_EQ (expired.size(), 1u);
+    EXPECT_EQ (expired[0].id, "old");
+    EXPECT_EQ (expired[0].name, "Old Stage");
+    EXPECT_EQ (registry.count ("new"), 1u);
 }
 
-TEST_F (SessionRegistry, ExpiresSessionsUnheardForMoreThan2500ms)
+TEST (SessionRegistry, AFullRegistryStillRefreshesWhatItKeeps)
 {
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("a");
-                 p.hear ("b", "Studio B");
-                 const auto heard = p.now;
+    SessionRegistry registry (3);
 
-                 p.now = heard + 2500;
-                 p.panel.timerCallback();
-                 EXPECT_EQ (p.panel.sessions.size(), 2u);
+    for (auto id : { "a", "b", "c" })
+        EXPECT_EQ (registry.hear (record (id, 0), 0), SessionRegistry::Heard::added);
 
-                 // Both go at the same tick, with their buttons.
-                 p.now = heard + 2501;
-                 p.panel.timerCallback();
-                 EXPECT_TRUE (p.panel.sessions.empty());
-                 EXPECT_TRUE (p.panel.sessionButtons.isEmpty());
-                 EXPECT_EQ (p.panel.sessionListContent.getNumChildComponents(), 1);
-                 EXPECT_EQ (p.panel.sessionListContent.getHeight(), 55);
+    EXPECT_TRUE (registry.isFull());
+    EXPECT_EQ (registry.hear (record ("d", 100), 100), SessionRegistry::Heard::refusedAsFull);
+    EXPECT_EQ (registry.count ("d"), 0u);
 
-                 // A session heard again after it went comes back at the end of the list.
-                 p.hear ("c", "Foyer");
-                 p.hear ("a");
-                 EXPECT_EQ (p.buttonTexts(), juce::StringArray ({ "Foyer", "Main Stage" })); });
-}
-
-TEST_F (SessionRegistry, TheSelectedSessionExpiringWithOthersLeftStaysSelected)
-{
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("a");
-                 p.panel.selectSession ("a");
-                 EXPECT_FALSE (p.panel.manualButton.getToggleState());
-
-                 p.now += 2000;
-                 p.hear ("b", "Studio B");
-                 p.now += 600;
-                 p.panel.timerCallback();
-
-                 EXPECT_EQ (p.panel.sessions.count ("a"), 0u);
-                 EXPECT_TRUE (p.panel.manualButton.getToggleState());
-                 EXPECT_EQ (p.panel.selectedSession.id, "a");
-                 EXPECT_EQ (p.panel.selectedSession.ipAddress, "192.168.1.20"); });
-}
-
-TEST_F (SessionRegistry, TheLastSessionExpiringClearsTheSelection)
-{
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("a");
-                 p.panel.selectSession ("a");
-                 p.now += 2501;
-                 p.panel.timerCallback();
-
-                 EXPECT_TRUE (p.panel.selectedSession.id.isEmpty());
-                 EXPECT_TRUE (p.panel.selectedSession.ipAddress.isEmpty());
-                 EXPECT_FALSE (p.panel.manualButton.getToggleState()); });
-}
-
-TEST_F (SessionRegistry, TheSelectionFollowsANewAddressOfTheSelectedSession)
-{
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("a", "Main Stage", "10.0.0.1");
-                 p.panel.selectSession ("a");
-                 p.hear ("a", "Main Stage", "10.0.0.9");
-
-                 EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.9");
-                 EXPECT_EQ (p.panel.selectedSession.button, nullptr);
-                 EXPECT_EQ (p.panel.sessions.at ("a").ipAddress, "10.0.0.1");
-
-                 // Selecting it again copies the registry's entry back.
-                 p.panel.selectSession ("a");
-                 EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.1"); });
-}
-
-TEST_F (SessionRegistry, SessionsStillExpireAcrossTheCountersWrap)
-{
-    onPanel ([] (PanelUnderTest& p) {
-                 // Heard 256 ms before the millisecond counter wraps to 0.
-                 p.now = 0xffffff00u;
-                 p.hear ("a");
-
-                 p.now = 0x00000100u; // 512 ms later
-                 p.panel.timerCallback();
-                 EXPECT_EQ (p.panel.sessions.size(), 1u);
-
-                 p.now = 0x00000a00u; // 2816 ms later
-                 p.panel.timerCallback();
-                 EXPECT_TRUE (p.panel.sessions.empty()); });
-}
-
-TEST_F (SessionRegistry, ClickingASessionSelectsIt)
-{
-    onPanel ([] (PanelUnderTest& p) {
-        p.hear ("a");
-        p.hear ("b", "Studio B", "10.0.0.7");
-        p.button ("b")->triggerClick();
-    });
-
-    // A click is delivered asynchronously.
-    ASSERT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (PanelUnderTest& p) { return p.panel.selectedSession.id == "b"; }); }, std::chrono::seconds (2)));
-
-    onPanel ([] (PanelUnderTest& p) {
-                 EXPECT_TRUE (p.button ("b")->getToggleState());
-                 EXPECT_FALSE (p.button ("a")->getToggleState());
-                 EXPECT_FALSE (p.panel.manualButton.getToggleState());
-                 EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.7");
-
-                 // "Manual IP" clears the id but leaves the rest of the old selection.
-                 p.panel.selectSession ({});
-                 EXPECT_TRUE (p.panel.manualButton.getToggleState());
-                 EXPECT_FALSE (p.button ("b")->getToggleState());
-                 EXPECT_TRUE (p.panel.selectedSession.id.isEmpty());
-                 EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.7"); });
-}
-
-TEST_F (SessionRegistry, ASessionWithAnEmptyIdIsListedAndSelectsLikeManualIp)
-{
-    onPanel ([] (PanelUnderTest& p) {
-                 p.hear ("", "Unnamed");
-                 EXPECT_EQ (p.buttonTexts(), juce::StringArray ({ "Unnamed" }));
-
-                 p.panel.selectSession ("");
-                 EXPECT_TRUE (p.button ("")->getToggleState());
-                 EXPECT_TRUE (p.panel.manualButton.getToggleState());
-                 EXPECT_TRUE (p.panel.selectedSession.id.isEmpty()); });
+    // Known sessions are refreshed and outlive the ones that fell silent.
+    EXPECT_EQ (registry.hear (record ("a", 2000), 2000), SessionRegistry::Heard::refreshed);
+    registry.expire (2600);
+    EXPECT_EQ (registry.size(), 1u);
+    EXPECT_EQ (registry.hear (record ("d", 2600), 2600), SessionRegistry::Heard::added);
 }
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DiscoveryListener.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+// Carries what the discovery thread hears to the message thread. Records gather in a mailbox that
+// keeps the latest record of each id, in the order the ids were first heard, and one call posted
+// to the message thread takes in everything that has gathered by the time it runs. However fast
+// announcements arrive, the message queue holds at most one such call and the mailbox at most
+// `capacity` ids; records of further ids are dropped until the message thread has taken the
+// mailbox in. Nothing reaches the receivers once the hand-off is gone.
+class DiscoveryHandOff final
+{
+public:
+    explicit DiscoveryHandOff (size_t capacity);
+    ~DiscoveryHandOff();
+
+    // Called on the message thread.
+    std::function<void (std::vector<QuorelSession>)> onSessionsHeard;
+    std::function<void (bool listening)> onListeningChanged;
+
+    // Called on the discovery thread.
+    void sessionHeard (const QuorelSession& session);
+    void listeningChanged (bool listening);
+
+    // Hands everything that the listener reports to this hand-off.
+    void connect (DiscoveryListener& listener);
+
+    DiscoveryHandOff (const DiscoveryHandOff&) = delete;
+    DiscoveryHandOff& operator= (const DiscoveryHandOff&) = delete;
+
+private:
+    void takeInMailbox();
+
+    const size_t capacity;
+
+    std::mutex lock;
+    std::vector<QuorelSession> mailbox;
+    std::unordered_map<juce::String, size_t> mailboxIndex;
+    bool callPosted = false;
+
+    // Posted calls check this before they touch the hand-off.
+    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
