@@ -22,80 +22,71 @@ if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
                         "JUCE_MODULES_DIR at a JUCE 8 modules folder.")
 endif()
 
-# JUCE 8.0.6's Linux web view has four faults that the client cannot work around from outside, so
-# juce_gui_extra is compiled from a copy in the build folder with them mended:
-# - The view reads its pipe to the web child process in a loop that never ends once the child is
-#   gone: read() returning 0 (end of file) counts as progress. The reading thread then spins at
-#   full load and the view's destructor waits for it forever, so a client whose web child died
-#   (crashed, or killed together with it by "pkill") could never quit. End of file is now an
-#   error like any other: the child ends, and the client stops polling the dead pipe.
-# - The web child's handler of WebKit's "load-failed" signal returns nothing where WebKit expects
-#   TRUE for "handled", so WebKit may load its own error page for the failed address, which then
-#   reports that it finished loading. It now returns TRUE.
-# - The thread that reads the web child's messages wakes every 10 ms although its pipes wake it
-#   for everything it waits for: more than 1% of a core while nothing happens. It now sleeps
-#   until one of them is ready.
-# - The embedded window posts a call that holds a plain pointer to itself when the web view's
-#   window is reconfigured; a view destroyed before the call runs is used after it was freed.
-function(_quorel_mend out_text text from to)
-    string(FIND "${text}" "${from}" at)
-    if(at EQUAL -1)
-        set(${out_text} "" PARENT_SCOPE)
-        return()
-    endif()
-    string(REPLACE "${from}" "${to}" text "${text}")
-    set(${out_text} "${text}" PARENT_SCOPE)
-endfunction()
+# The modules are compiled and included from a copy in the build folder, with the mends in
+# cmake/juce-patches applied. Each patch says at its top what it mends and why. A patch that no
+# longer applies (another JUCE) stops the configuration: the client depends on every mend.
+find_program(QUOREL_PATCH_PROGRAM patch REQUIRED)
 
-function(_quorel_patched_gui_extra out_dir)
-    set(source "${JUCE_MODULES_DIR}/juce_gui_extra")
-    set(copy "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_extra")
-    set(browser "native/juce_WebBrowserComponent_linux.cpp")
-    set(embed "native/juce_XEmbedComponent_linux.cpp")
+function(_quorel_patched_modules out_dir)
+    set(copy "${CMAKE_BINARY_DIR}/juce/modules")
+    set(stage "${CMAKE_BINARY_DIR}/juce/stage")
+    file(GLOB patches "${PROJECT_SOURCE_DIR}/cmake/juce-patches/*.patch")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
 
-    file(READ "${source}/${browser}" browser_text)
-    file(READ "${source}/${embed}" embed_text)
-
-    set(read_loop "            if (actual < 0)\n            {\n                if (errno == EINTR)\n                    continue;\n\n                break;\n            }")
-    _quorel_mend(browser_text "${browser_text}" "${read_loop}"
-        "            if (actual == 0)\n            {\n                if (responder != nullptr)\n                    responder->receiverHadError();\n\n                return;\n            }\n\n${read_loop}")
-    if(browser_text)
-        _quorel_mend(browser_text "${browser_text}" "    void receiverHadError() override {}"
-            "    void receiverHadError() override { pfds.resize (1); }")
-    endif()
-    if(browser_text)
-        _quorel_mend(browser_text "${browser_text}" "    static void loadFailedCallback (WebKitWebView*,"
-            "    static gboolean loadFailedCallback (WebKitWebView*,")
-    endif()
-    if(browser_text)
-        _quorel_mend(browser_text "${browser_text}" "        owner.onLoadFailed (error);\n    }"
-            "        owner.onLoadFailed (error);\n        return TRUE;\n    }")
-    endif()
-    if(browser_text)
-        _quorel_mend(browser_text "${browser_text}" "poll (&pfds.front(), static_cast<nfds_t> (pfds.size()), 10);"
-            "poll (&pfds.front(), static_cast<nfds_t> (pfds.size()), -1);")
-    endif()
-    _quorel_mend(embed_text "${embed_text}"
-        "MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});"
-        "MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)] { if (alive != nullptr) componentMovedOrResized (owner, true, true); });")
-
-    if(NOT browser_text OR NOT embed_text)
-        message(WARNING "This JUCE's Linux web view differs from 8.0.6; it is compiled unchanged.")
-        set(${out_dir} "${source}" PARENT_SCOPE)
-        return()
-    endif()
-
-    # Unchanged files keep their time stamps and mended ones are only rewritten when they
-    # change, so a second configure rebuilds nothing.
-    file(COPY "${source}/" DESTINATION "${copy}"
-        PATTERN "juce_WebBrowserComponent_linux.cpp" EXCLUDE
-        PATTERN "juce_XEmbedComponent_linux.cpp" EXCLUDE)
-    foreach(mended browser embed)
-        file(WRITE "${copy}/${${mended}}.mended" "${${mended}_text}")
-        file(COPY_FILE "${copy}/${${mended}}.mended" "${copy}/${${mended}}" ONLY_IF_DIFFERENT)
-        file(REMOVE "${copy}/${${mended}}.mended")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}/${${mended}}")
+    # The files that each patch changes, relative to the modules folder. A patch is applied when
+    # every module that it changes is built.
+    set(applied)
+    set(touched)
+    foreach(patch IN LISTS patches)
+        file(STRINGS "${patch}" targets REGEX "^\\+\\+\\+ b/")
+        set(files)
+        set(wanted TRUE)
+        foreach(target IN LISTS targets)
+            string(REGEX REPLACE "^\\+\\+\\+ b/([^\t ]+).*$" "\\1" file "${target}")
+            string(REGEX REPLACE "/.*$" "" module "${file}")
+            if(NOT module IN_LIST ARGN)
+                set(wanted FALSE)
+            endif()
+            list(APPEND files "${file}")
+        endforeach()
+        if(wanted)
+            list(APPEND applied "${patch}")
+            list(APPEND touched ${files})
+        endif()
     endforeach()
+    list(REMOVE_DUPLICATES touched)
+
+    # Unchanged files keep their time stamps, and mended ones are only rewritten when they change,
+    # so a second configure rebuilds nothing.
+    set(excluded)
+    foreach(file IN LISTS touched)
+        string(REGEX REPLACE "([.+])" "\\\\\\1" escaped "${file}")
+        list(APPEND excluded REGEX "/${escaped}$" EXCLUDE)
+    endforeach()
+    foreach(module IN LISTS ARGN)
+        file(COPY "${JUCE_MODULES_DIR}/${module}" DESTINATION "${copy}" ${excluded})
+    endforeach()
+
+    # The framework's files have Windows line ends; the patches are written against plain ones.
+    file(REMOVE_RECURSE "${stage}")
+    foreach(file IN LISTS touched)
+        file(READ "${JUCE_MODULES_DIR}/${file}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE "${stage}/${file}" "${text}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${JUCE_MODULES_DIR}/${file}")
+    endforeach()
+    foreach(patch IN LISTS applied)
+        execute_process(COMMAND "${QUOREL_PATCH_PROGRAM}" -p1 --batch --forward --no-backup-if-mismatch -d "${stage}" -i "${patch}"
+                        RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+        if(failed)
+            message(FATAL_ERROR "${patch} does not apply to the JUCE modules in ${JUCE_MODULES_DIR} "
+                                "(the mends are written for JUCE 8.0.6):\n${output}")
+        endif()
+    endforeach()
+    foreach(file IN LISTS touched)
+        file(COPY_FILE "${stage}/${file}" "${copy}/${file}" ONLY_IF_DIFFERENT)
+    endforeach()
+
     set(${out_dir} "${copy}" PARENT_SCOPE)
 endfunction()
 
@@ -105,12 +96,11 @@ endfunction()
 function(quorel_add_juce_library target)
     cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
 
+    _quorel_patched_modules(modules_dir ${ARG_MODULES})
+
     set(sources)
     foreach(module IN LISTS ARG_MODULES)
-        set(dir "${JUCE_MODULES_DIR}/${module}")
-        if(module STREQUAL "juce_gui_extra" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
-            _quorel_patched_gui_extra(dir)
-        endif()
+        set(dir "${modules_dir}/${module}")
         set(units "${module}")
         if(module STREQUAL "juce_core")
             list(APPEND units juce_core_CompilationTime)
@@ -128,7 +118,7 @@ function(quorel_add_juce_library target)
     endforeach()
 
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+    target_include_directories(${target} SYSTEM PUBLIC "${modules_dir}")
     target_compile_features(${target} PUBLIC cxx_std_17)
     # Third-party code: its warnings are not ours to fix.
     target_compile_options(${target} PRIVATE -w)

@@ -42,6 +42,10 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
 
     browser.onPageFinished = [this] (const juce::String& url) { checkLoadedPage (url); };
     browser.onNetworkError = [this] (const juce::String&) { handleNetworkError(); };
+    browser.onProcessEnded = [this] { handleWebProcessEnded(); };
+
+    discoveryHandOff.onSessionsHeard = [this] (std::vector<QuorelSession> heard) { sessionControl.updateSessions (std::move (heard)); };
+    discoveryHandOff.onListeningChanged = [this] (bool listening) { sessionControl.setListening (listening); };
 
     DiscoveryListener::prepareSocket (*discoverySocket);
     discoverySocket->bindToPort (discoveryPort);
@@ -57,7 +61,7 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
         sessionControl.setVisible (true);
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), storedUrl] {
             if (safeThis != nullptr)
-                safeThis->browser.goToURL (storedUrl);
+                safeThis->startLoad (storedUrl);
         });
     }
     else
@@ -96,21 +100,7 @@ void MainComponent::resized()
 void MainComponent::run()
 {
     DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer, pacing);
-
-    listener.onSessionHeard = [this, weakAlive = std::weak_ptr<bool> (alive)] (const QuorelSession& session) {
-        juce::MessageManager::callAsync ([this, weakAlive, session] {
-            if (weakAlive.lock() != nullptr)
-                sessionControl.updateSession (session.id, session);
-        });
-    };
-
-    listener.onListeningChanged = [this, weakAlive = std::weak_ptr<bool> (alive)] (bool listening) {
-        juce::MessageManager::callAsync ([this, weakAlive, listening] {
-            if (weakAlive.lock() != nullptr)
-                sessionControl.setListening (listening);
-        });
-    };
-
+    discoveryHandOff.connect (listener);
     listener.run();
 }
 
@@ -122,7 +112,14 @@ void MainComponent::saveMasterNode()
 
 void MainComponent::connectToSession (const juce::String& address)
 {
-    browser.goToURL ("http://" + address + ":" + juce::String (sessionPagePort));
+    startLoad ("http://" + address + ":" + juce::String (sessionPagePort));
+}
+
+void MainComponent::startLoad (const juce::String& url)
+{
+    loadPending = true;
+    ++loadNumber;
+    browser.goToURL (url);
 }
 
 //==============================================================================
@@ -152,19 +149,30 @@ void MainComponent::checkLoadedPage (const juce::String& url)
     if (! url.startsWith ("http"))
         return;
 
+    // A server's error page (404, 500, ...) is no session page either, whatever it holds.
+    const auto status = browser.getLastPageStatusCode();
+
     browser.evaluateJavascript (errorMarkerProbe,
-                                [this, url] (juce::WebBrowserComponent::EvaluationResult result) { pageChecked (url, result); });
+                                [this, url, status, number = loadNumber] (juce::WebBrowserComponent::EvaluationResult result) {
+                                    // The check of a page that another load has replaced since is of no use.
+                                    if (number == loadNumber)
+                                        pageChecked (url, status, result);
+                                });
 }
 
-void MainComponent::pageChecked (const juce::String& url, const juce::WebBrowserComponent::EvaluationResult& result)
+void MainComponent::pageChecked (const juce::String& url, int status, const juce::WebBrowserComponent::EvaluationResult& result)
 {
+    loadPending = false;
+
     if (result.getError() != nullptr)
     {
         showSelector();
         return;
     }
 
-    if (const auto* value = result.getResult(); value != nullptr && value->isBool() && (bool) *value)
+    const auto* value = result.getResult();
+
+    if (status >= 400 || (value != nullptr && value->isBool() && (bool) *value))
     {
         showSelector();
         showWarning ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director.");
@@ -183,12 +191,15 @@ void MainComponent::pageChecked (const juce::String& url, const juce::WebBrowser
     }
 
     autoConnecting = false;
+    shownPageUrl = url;
     browser.setVisible (true);
     sessionControl.setVisible (false);
 }
 
 void MainComponent::handleNetworkError()
 {
+    loadPending = false;
+
     if (autoConnecting)
     {
         autoConnecting = false;
@@ -199,8 +210,37 @@ void MainComponent::handleNetworkError()
     showWarning ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
 }
 
+void MainComponent::handleWebProcessEnded()
+{
+    // A load under way has failed with its process.
+    if (loadPending)
+    {
+        handleNetworkError();
+        return;
+    }
+
+    if (! browser.isVisible())
+        return;
+
+    // The shown page is gone with its process: it is loaded again once, unless its process
+    // ended shortly before as well.
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto endedRecently = lastShownPageLoss.has_value() && now - *lastShownPageLoss < shownPageLossWindowMs;
+    lastShownPageLoss = now;
+
+    if (endedRecently)
+    {
+        showSelector();
+        showWarning ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
+        return;
+    }
+
+    startLoad (shownPageUrl);
+}
+
 void MainComponent::backToSelector()
 {
+    loadPending = false;
     browser.stop();
     browser.setVisible (false);
     sessionControl.setVisible (true);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "../session/DiscoveryListener.h"
+#include "../session/DiscoveryHandOff.h"
 #include "../session/SessionControlComponent.h"
 #include "../style/IosLookAndFeel.h"
 #include "../web/BrowserComponent.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
 
 // The content of the main window and the owner of everything else: the web view, the stored
 // state and its file, the discovery socket, the look-and-feel and the selector panel. Its
@@ -49,16 +51,26 @@ public:
 
 private:
     juce::WebBrowserComponent::Options createBrowserOptions();
+    void startLoad (const juce::String& url);
     void checkLoadedPage (const juce::String& url);
-    void pageChecked (const juce::String& url, const juce::WebBrowserComponent::EvaluationResult& result);
+    void pageChecked (const juce::String& url, int status, const juce::WebBrowserComponent::EvaluationResult& result);
     void handleNetworkError();
+    void handleWebProcessEnded();
     void backToSelector();
     void showSelector();
 
     const DiscoveryListener::Pacing pacing;
 
-    // Calls posted by the discovery thread check this before they touch the component.
-    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    // A load that the client started and whose page is neither accepted nor refused yet.
+    bool loadPending = false;
+    int loadNumber = 0;
+
+    // The page that the web view shows, and when the process that showed it last ended.
+    juce::String shownPageUrl;
+    std::optional<juce::uint32> lastShownPageLoss;
+    static constexpr juce::uint32 shownPageLossWindowMs = 10000;
+
+    DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

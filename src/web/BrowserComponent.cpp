@@ -20,31 +20,24 @@ BrowserComponent::BrowserComponent (const Options& options)
 
 BrowserComponent::~BrowserComponent() = default;
 
-bool BrowserComponent::pageAboutToLoad (const juce::String&)
-{
-    loadFailed = false;
-    return true;
-}
-
 void BrowserComponent::pageFinishedLoading (const juce::String& url)
 {
-    // Until the next load begins, what finishes is the failed load or the engine's own page
-    // about it, not a session's page.
-    if (loadFailed)
-        return;
-
     if (onPageFinished != nullptr)
         onPageFinished (url);
 }
 
 bool BrowserComponent::pageLoadHadNetworkError (const juce::String& errorInfo)
 {
-    loadFailed = true;
-
     if (onNetworkError != nullptr)
         onNetworkError (errorInfo);
 
     return false;
+}
+
+void BrowserComponent::webViewProcessEnded()
+{
+    if (onProcessEnded != nullptr)
+        onProcessEnded();
 }
 
 void BrowserComponent::resized()
