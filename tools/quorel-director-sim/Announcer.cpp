@@ -1,9 +1,19 @@
 #include "Announcer.h"
 
-Announcer::Announcer (EventLog* announcementLogToUse, EventLog& logToUse, juce::String addressToUse, int portToUse, bool broadcast)
+Announcer::Announcer (EventLog* announcementLogToUse, EventLog& logToUse, juce::String addressToUse, int portToUse, bool broadcast, const juce::String& from)
     : juce::Thread ("announcer"), announcementLog (announcementLogToUse), log (logToUse), address (std::move (addressToUse)), port (portToUse), socket (broadcast)
 {
+    if (from.isNotEmpty())
+        ready = socket.bindToPort (0, from);
+
     startThread();
+}
+
+void Announcer::setAnnouncing (bool shouldAnnounce)
+{
+    announcing = shouldAnnounce;
+    log.write (shouldAnnounce ? "announcing-resumed" : "announcing-paused");
+    notify();
 }
 
 Announcer::~Announcer()
@@ -45,6 +55,9 @@ void Announcer::run()
 
             for (auto& [id, running] : sessions)
             {
+                if (! announcing)
+                    continue;
+
                 if ((juce::int32) (now - running.nextDue) >= 0)
                 {
                     const auto block = encodeAnnouncement (running.session);

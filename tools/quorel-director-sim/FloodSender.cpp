@@ -1,17 +1,19 @@
-#include "JunkSender.h"
+#include "FloodSender.h"
 
-JunkSender::JunkSender (juce::String addressToUse, int portToUse, int datagramsPerSecond)
-    : juce::Thread ("junk"), address (std::move (addressToUse)), port (portToUse), perSecond (datagramsPerSecond)
+#include "DirectorSession.h"
+
+FloodSender::FloodSender (Kind kindToSend, juce::String addressToUse, int portToUse, int datagramsPerSecond)
+    : juce::Thread ("flood"), kind (kindToSend), address (std::move (addressToUse)), port (portToUse), perSecond (datagramsPerSecond)
 {
     startThread();
 }
 
-JunkSender::~JunkSender()
+FloodSender::~FloodSender()
 {
     stopThread (2000);
 }
 
-void JunkSender::run()
+void FloodSender::run()
 {
     constexpr int longest = 2000;
     constexpr int slicesPerSecond = 100;
@@ -27,6 +29,16 @@ void JunkSender::run()
 
         for (; owed >= 1.0; owed -= 1.0)
         {
+            if (kind == Kind::announcements)
+            {
+                DirectorSession session;
+                session.id = "flood-" + juce::String::toHexString (random.nextInt64()).toStdString();
+                session.name = "Flood " + session.id.substr (6, 6);
+                const auto block = encodeAnnouncement (session);
+                socket.write (address, port, block.data(), (int) block.size());
+                continue;
+            }
+
             random.fillBitsRandomly (bytes.get(), (size_t) longest);
             bytes[0] = (juce::uint8) (bytes[0] == 'Q' ? 'q' : bytes[0]);
             socket.write (address, port, bytes.get(), length);

@@ -3,12 +3,15 @@
 // 127.0.0.1 unless another address (or broadcasting) is asked for explicitly.
 
 #include "Announcer.h"
-#include "JunkSender.h"
+#include "FloodSender.h"
 #include "SessionPageServer.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
@@ -21,17 +24,23 @@ const char* const usage = R"(usage: quorel-director-sim [options]
   --interval MS        interval of the sample sessions (default 1000)
   --to ADDRESS         send announcements to ADDRESS (default 127.0.0.1)
   --broadcast          allow sending to a broadcast address given with --to
+  --from ADDRESS       send announcements from this local address (for example 127.0.0.2)
   --port PORT          UDP port of the announcements (default 51560)
   --http-address ADDR  address of the page server (default 127.0.0.1)
   --http-port PORT     TCP port of the page server (default 51561)
   --error-page         serve a page holding the element "quorel-error"
+  --status CODE        serve the page with this HTTP status (default 200)
   --refuse             serve no page, so connections are refused
+  --hang               accept connections to the page server and never answer them
   --back-after MS      the page calls backToSelectorFunction by itself after MS
   --junk N             also send N junk datagrams a second (every length from 0 to 2000 bytes)
+  --flood N            also send N announcements a second, each of a new random session
   --quiet              do not report every announcement sent
 
 Commands on standard input, one per line:
-  start S | stop ID | page session | page error | http on | http off | quit
+  start S | stop ID | announce off | announce on
+  page session | page error | page status CODE
+  http on | http off | http hang | quit
 )";
 
 struct Settings
@@ -44,10 +53,14 @@ struct Settings
     int port = 51560;
     std::string httpAddress = "127.0.0.1";
     int httpPort = 51561;
+    juce::String from;
     SessionPageServer::Page page = SessionPageServer::Page::session;
+    int status = 200;
     bool serveHttp = true;
+    SessionPageServer::Mode httpMode = SessionPageServer::Mode::serve;
     int backAfterMs = -1;
     int junkPerSecond = 0;
+    int floodPerSecond = 0;
     bool quiet = false;
 };
 
@@ -58,7 +71,9 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
                                                 { "--port", &settings.port },
                                                 { "--http-port", &settings.httpPort },
                                                 { "--back-after", &settings.backAfterMs },
-                                                { "--junk", &settings.junkPerSecond } };
+                                                { "--status", &settings.status },
+                                                { "--junk", &settings.junkPerSecond },
+                                                { "--flood", &settings.floodPerSecond } };
 
     for (int i = 1; i < argc; ++i)
     {
@@ -96,12 +111,19 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
             settings.httpAddress = value;
             ++i;
         }
+        else if (option == "--from" && hasValue)
+        {
+            settings.from = value;
+            ++i;
+        }
         else if (option == "--broadcast")
             settings.broadcast = true;
         else if (option == "--error-page")
             settings.page = SessionPageServer::Page::errorMarker;
         else if (option == "--refuse")
             settings.serveHttp = false;
+        else if (option == "--hang")
+            settings.httpMode = SessionPageServer::Mode::hang;
         else if (option == "--quiet")
             settings.quiet = true;
         else
@@ -111,13 +133,78 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
     return settings.sampleInterval > 0;
 }
 
-// Reads commands until "quit" or the end of the input; quitting raises SIGTERM so that the main
-// thread ends the program the same way as when a signal arrives.
-void readCommands (Announcer& announcer, SessionPageServer& pages, EventLog& log, const Settings& settings)
+// Reads commands from standard input on a thread of its own until "quit", the end of the input,
+// or until it is stopped; "quit" raises SIGTERM so that the main thread ends the program the
+// same way as when a signal arrives.
+class CommandReader final
 {
-    std::string line;
+public:
+    CommandReader (Announcer& announcerToUse, SessionPageServer& pagesToUse, EventLog& logToUse, const Settings& settingsToUse)
+        : announcer (announcerToUse), pages (pagesToUse), log (logToUse), settings (settingsToUse)
+    {
+        if (pipe2 (stopPipe, O_CLOEXEC) == 0)
+            thread = std::thread ([this] { run(); });
+    }
 
-    while (std::getline (std::cin, line))
+    ~CommandReader()
+    {
+        if (thread.joinable())
+        {
+            [[maybe_unused]] const auto written = write (stopPipe[1], "x", 1);
+            thread.join();
+        }
+
+        for (auto fd : stopPipe)
+            if (fd >= 0)
+                close (fd);
+    }
+
+private:
+    void run()
+    {
+        std::string pending;
+
+        for (;;)
+        {
+            pollfd fds[] = { { STDIN_FILENO, POLLIN, 0 }, { stopPipe[0], POLLIN, 0 } };
+
+            if (poll (fds, 2, -1) < 0 && errno != EINTR)
+                return;
+
+            if (fds[1].revents != 0)
+                return;
+
+            if (fds[0].revents == 0)
+                continue;
+
+            char buffer[4096];
+            const auto received = read (STDIN_FILENO, buffer, sizeof (buffer));
+
+            if (received < 0 && errno == EINTR)
+                continue;
+
+            if (received <= 0)
+                return;
+
+            pending.append (buffer, (size_t) received);
+
+            for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
+            {
+                const auto line = pending.substr (0, end);
+                pending.erase (0, end + 1);
+
+                if (line == "quit")
+                {
+                    kill (getpid(), SIGTERM);
+                    return;
+                }
+
+                handle (line);
+            }
+        }
+    }
+
+    void handle (const std::string& line)
     {
         const auto space = line.find (' ');
         const auto command = line.substr (0, space);
@@ -127,22 +214,34 @@ void readCommands (Announcer& announcer, SessionPageServer& pages, EventLog& log
         if (command == "start" && session.parse (argument))
             announcer.start (session);
         else if (command == "stop" && announcer.stop (argument))
-            continue;
+            return;
+        else if (command == "announce" && (argument == "on" || argument == "off"))
+            announcer.setAnnouncing (argument == "on");
         else if (command == "page" && (argument == "session" || argument == "error"))
             pages.setPage (argument == "error" ? SessionPageServer::Page::errorMarker : SessionPageServer::Page::session);
+        else if (command == "page" && argument.rfind ("status ", 0) == 0 && juce::String (argument.substr (7)).containsOnly ("0123456789"))
+            pages.setStatus (juce::String (argument.substr (7)).getIntValue());
         else if (command == "http" && argument == "off")
             pages.stop();
-        else if (command == "http" && argument == "on")
-            pages.start (settings.httpAddress, settings.httpPort);
-        else if (command == "quit")
-            break;
+        else if (command == "http" && (argument == "on" || argument == "hang"))
+            startPages (argument == "hang" ? SessionPageServer::Mode::hang : SessionPageServer::Mode::serve);
         else
             log.write ("bad-command", { { "line", juce::String (line) } });
     }
 
-    if (line == "quit")
-        kill (getpid(), SIGTERM);
-}
+    void startPages (SessionPageServer::Mode mode)
+    {
+        if (! pages.start (settings.httpAddress, settings.httpPort, mode))
+            log.write ("http-failed", { { "port", settings.httpPort } });
+    }
+
+    Announcer& announcer;
+    SessionPageServer& pages;
+    EventLog& log;
+    const Settings& settings;
+    int stopPipe[2] = { -1, -1 };
+    std::thread thread;
+};
 } // namespace
 
 int main (int argc, char* argv[])
@@ -171,14 +270,21 @@ int main (int argc, char* argv[])
 
     EventLog log;
     SessionPageServer pages (log, settings.page, settings.backAfterMs);
+    pages.setStatus (settings.status);
 
-    if (settings.serveHttp && ! pages.start (settings.httpAddress, settings.httpPort))
+    if (settings.serveHttp && ! pages.start (settings.httpAddress, settings.httpPort, settings.httpMode))
     {
         log.write ("http-failed", { { "port", settings.httpPort } });
         return 1;
     }
 
-    Announcer announcer (settings.quiet ? nullptr : &log, log, settings.to, settings.port, settings.broadcast);
+    Announcer announcer (settings.quiet ? nullptr : &log, log, settings.to, settings.port, settings.broadcast, settings.from);
+
+    if (! announcer.isReady())
+    {
+        log.write ("from-failed", { { "address", settings.from } });
+        return 1;
+    }
 
     for (int i = 0; i < settings.sampleSessions; ++i)
     {
@@ -195,13 +301,15 @@ int main (int argc, char* argv[])
     if (settings.sessions.empty() && settings.sampleSessions == 0)
         announcer.start (DirectorSession {});
 
-    std::unique_ptr<JunkSender> junk;
+    std::vector<std::unique_ptr<FloodSender>> floods;
 
     if (settings.junkPerSecond > 0)
-        junk = std::make_unique<JunkSender> (settings.to, settings.port, settings.junkPerSecond);
+        floods.push_back (std::make_unique<FloodSender> (FloodSender::Kind::junk, settings.to, settings.port, settings.junkPerSecond));
 
-    std::thread commands (readCommands, std::ref (announcer), std::ref (pages), std::ref (log), std::cref (settings));
-    commands.detach();
+    if (settings.floodPerSecond > 0)
+        floods.push_back (std::make_unique<FloodSender> (FloodSender::Kind::announcements, settings.to, settings.port, settings.floodPerSecond));
+
+    CommandReader commands (announcer, pages, log, settings);
 
     int received = 0;
     sigwait (&quitSignals, &received);

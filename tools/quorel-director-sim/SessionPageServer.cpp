@@ -2,6 +2,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace
 {
 // The page's own script: it reads what the client hands it through the framework's bridge and
@@ -89,14 +96,34 @@ void SessionPageServer::setPage (Page newPage)
     page = newPage;
 }
 
-bool SessionPageServer::start (const std::string& address, int port)
+void SessionPageServer::setStatus (int newStatus)
+{
+    status = newStatus;
+}
+
+bool SessionPageServer::start (const std::string& address, int port, Mode mode)
+{
+    // A server that is running goes first, on its own thread's terms.
+    stop();
+
+    const auto started = mode == Mode::hang ? startHanging (address, port) : startServing (address, port);
+
+    if (started)
+        log.write ("http-listening", { { "address", juce::String (address) }, { "port", port }, { "mode", mode == Mode::hang ? "hang" : "serve" } });
+
+    return started;
+}
+
+bool SessionPageServer::startServing (const std::string& address, int port)
 {
     server = std::make_unique<httplib::Server>();
 
     server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response) {
                      log.write ("page-requested", { { "path", juce::String (request.path) },
                                                     { "userAgent", juce::String (request.get_header_value ("User-Agent")) },
-                                                    { "remote", juce::String (request.remote_addr) } });
+                                                    { "remote", juce::String (request.remote_addr) },
+                                                    { "local", juce::String (request.local_addr) } });
+                     response.status = status;
                      response.set_header ("Cache-Control", "no-store");
                      response.set_content (pageText(), "text/html; charset=utf-8"); });
 
@@ -111,20 +138,87 @@ bool SessionPageServer::start (const std::string& address, int port)
     }
 
     serverThread = std::thread ([this] { server->listen_after_bind(); });
-    log.write ("http-listening", { { "address", juce::String (address) }, { "port", port } });
     return true;
+}
+
+bool SessionPageServer::startHanging (const std::string& address, int port)
+{
+    listener = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt (listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on));
+
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    local.sin_port = htons ((std::uint16_t) port);
+    inet_pton (AF_INET, address.c_str(), &local.sin_addr);
+
+    if (bind (listener, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0 || listen (listener, 16) != 0
+        || pipe2 (wakePipe, O_CLOEXEC) != 0)
+    {
+        close (std::exchange (listener, -1));
+        return false;
+    }
+
+    serverThread = std::thread ([this] { holdConnections(); });
+    return true;
+}
+
+void SessionPageServer::holdConnections()
+{
+    for (;;)
+    {
+        pollfd fds[] = { { listener, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
+
+        if (poll (fds, 2, -1) < 0 && errno != EINTR)
+            return;
+
+        if (fds[1].revents != 0)
+            return;
+
+        if (fds[0].revents == 0)
+            continue;
+
+        sockaddr_in remote {};
+        socklen_t remoteLength = sizeof (remote);
+        const auto connection = accept4 (listener, reinterpret_cast<sockaddr*> (&remote), &remoteLength, SOCK_CLOEXEC);
+
+        if (connection < 0)
+            continue;
+
+        char remoteText[INET_ADDRSTRLEN] = {};
+        inet_ntop (AF_INET, &remote.sin_addr, remoteText, sizeof (remoteText));
+        heldConnections.push_back (connection);
+        log.write ("http-connection-held", { { "remote", juce::String (remoteText) } });
+    }
 }
 
 void SessionPageServer::stop()
 {
-    if (server == nullptr)
+    if (server == nullptr && listener < 0)
         return;
 
-    server->stop();
+    if (server != nullptr)
+    {
+        server->stop();
+    }
+    else
+    {
+        [[maybe_unused]] const auto written = write (wakePipe[1], "x", 1);
+    }
 
     if (serverThread.joinable())
         serverThread.join();
 
     server.reset();
+
+    for (auto fd : heldConnections)
+        close (fd);
+
+    heldConnections.clear();
+
+    for (auto* fd : { &listener, &wakePipe[0], &wakePipe[1] })
+        if (*fd >= 0)
+            close (std::exchange (*fd, -1));
+
     log.write ("http-stopped");
 }

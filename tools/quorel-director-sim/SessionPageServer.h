@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace httplib
 {
@@ -13,7 +14,9 @@ class Server;
 
 // Serves the session page over HTTP, as a Quorel Director session does on TCP port 51561. The
 // page tells whether it runs inside Quorel Client, reports what it learnt to /report, and has a
-// button that calls the client's native function "backToSelectorFunction".
+// button that calls the client's native function "backToSelectorFunction". It can also stand
+// for a server that has gone wrong: one that answers with an HTTP error status, or one that
+// accepts connections and never answers.
 class SessionPageServer final
 {
 public:
@@ -23,22 +26,41 @@ public:
         errorMarker // a page holding the element "quorel-error"
     };
 
+    enum class Mode
+    {
+        serve,
+        hang // accept connections, never answer them
+    };
+
     // backAfterMs >= 0 makes the page call the native function by itself after that long.
     SessionPageServer (EventLog& log, Page page, int backAfterMs);
     ~SessionPageServer();
 
-    // Starts serving on address:port; false when the port cannot be bound.
-    bool start (const std::string& address, int port);
+    // Starts serving on address:port, in place of whatever served before; false when the port
+    // cannot be bound.
+    bool start (const std::string& address, int port, Mode mode = Mode::serve);
     void stop();
 
     void setPage (Page);
 
+    // The HTTP status with which the page is served (200 unless asked otherwise).
+    void setStatus (int status);
+
 private:
     std::string pageText() const;
+    bool startServing (const std::string& address, int port);
+    bool startHanging (const std::string& address, int port);
+    void holdConnections();
 
     EventLog& log;
     std::atomic<Page> page;
+    std::atomic<int> status { 200 };
     const int backAfterMs;
     std::unique_ptr<httplib::Server> server;
     std::thread serverThread;
+
+    // The hanging server: its listening socket, the connections it holds, and a pipe that stops it.
+    int listener = -1;
+    int wakePipe[2] = { -1, -1 };
+    std::vector<int> heldConnections;
 };
