@@ -9,13 +9,11 @@
 
 #include "DirectorSimulator.h"
 #include "TemporaryHome.h"
-#include "shared/PropertyIDs.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -129,9 +127,7 @@ PageRun openPage (bool client)
     director.waitForEvent ("http-listening", 10s);
 
     TemporaryHome home;
-    juce::MemoryOutputStream state;
-    juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, juce::String (pageUrl) } }).writeToStream (state);
-    home.writeStateFile (state.getMemoryBlock());
+    home.storePageToReopen (pageUrl);
 
     const auto program = client ? std::vector<std::string> { QUOREL_CLIENT_PATH }
                                 : chromium (home.folder().getChildFile ("chromium").getFullPathName().toStdString());
@@ -147,8 +143,7 @@ PageRun openPage (bool client)
     std::this_thread::sleep_for (3s);
     peak.stop();
 
-    process.signal (SIGTERM);
-    process.waitForExit (10s);
+    process.quit();
     return { request.isObject() ? (double) (requested - started) : -1.0, peak.peak };
 }
 
@@ -200,9 +195,7 @@ void idle (int seconds)
         {
             director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet" });
             director->waitForEvent ("http-listening", 10s);
-            juce::MemoryOutputStream state;
-            juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, juce::String (pageUrl) } }).writeToStream (state);
-            home.writeStateFile (state.getMemoryBlock());
+            home.storePageToReopen (pageUrl);
         }
 
         ChildProcess client ({ { QUOREL_CLIENT_PATH }, { { "HOME", home.folder().getFullPathName().toStdString() } }, false });
@@ -219,8 +212,7 @@ void idle (int seconds)
         std::cout << "| " << (withPage ? "a session page" : "the selector panel") << " | " << juce::String (cpu, 2) << " | "
                   << juce::String ((double) memoryOf (processes).pssKb / 1024.0, 1) << " | " << processes.size() << " |\n";
 
-        client.signal (SIGTERM);
-        client.waitForExit (10s);
+        client.quit();
     }
 }
 } // namespace

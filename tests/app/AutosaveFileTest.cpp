@@ -1,5 +1,6 @@
 #include "app/AutosaveFile.h"
 
+#include "TemporaryHome.h"
 #include "shared/PropertyIDs.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@ juce::MemoryBlock bytesOf (std::initializer_list<int> values)
         block.append (&v, 1);
 
     return block;
-}
-
-juce::MemoryBlock streamOf (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    return out.getMemoryBlock();
 }
 
 class AutosaveFileTest : public ::testing::Test

@@ -5,13 +5,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-juce::MemoryBlock streamOf (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    return out.getMemoryBlock();
-}
-
 juce::ValueTree masterNode (std::initializer_list<juce::NamedValueSet::NamedValue> properties)
 {
     return juce::ValueTree ("masterNode", properties);
@@ -74,9 +67,8 @@ TEST_F (StoredState, StartsFromTheFileAndWritesItBackAtQuit)
         EXPECT_EQ (home.stateFile().exists(), c.file.has_value()) << "nothing is written before the quit";
         quit();
 
-        const auto saved = home.readStateFile();
-        EXPECT_TRUE (juce::ValueTree::readFromData (saved.getData(), saved.getSize()).isEquivalentTo (c.savedAtQuit));
-        EXPECT_EQ (saved, streamOf (c.savedAtQuit)) << "properties in the tree's order";
+        EXPECT_TRUE (home.storedState().isEquivalentTo (c.savedAtQuit));
+        EXPECT_EQ (home.readStateFile(), streamOf (c.savedAtQuit)) << "properties in the tree's order";
     }
 }
 

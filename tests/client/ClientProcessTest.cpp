@@ -43,9 +43,8 @@ TEST (Client, OpensCentredAtItsDefaultSizeAndStoresTheSizeWhenTerminated)
     EXPECT_TRUE (home.stateFolder().isDirectory());
     EXPECT_FALSE (home.stateFile().exists());
 
-    client.process.signal (SIGTERM);
-    EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
-    EXPECT_TRUE (storedState (home).isEquivalentTo (sized (1000, 700)));
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+    EXPECT_TRUE (home.storedState().isEquivalentTo (sized (1000, 700)));
     EXPECT_TRUE (nothingLeftOf (client));
 }
 
@@ -71,7 +70,7 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
     {
         SCOPED_TRACE (c.what);
         TemporaryHome home;
-        storeState (home, sized (c.width, c.height));
+        home.storeState (sized (c.width, c.height));
         RunningClient client (home);
 
         const auto window = client.waitForWindow();
@@ -79,9 +78,8 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
         EXPECT_EQ (window->bounds.getWidth(), c.expectedWidth);
         EXPECT_EQ (window->bounds.getHeight(), c.expectedHeight);
 
-        client.process.signal (SIGTERM);
-        ASSERT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
-        EXPECT_TRUE (storedState (home).isEquivalentTo (sized (c.expectedWidth, c.expectedHeight)));
+        ASSERT_EQ (client.quit(), std::optional<int> (0));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (c.expectedWidth, c.expectedHeight)));
     }
 }
 
@@ -101,7 +99,7 @@ TEST (Client, QuitsTheSameWayOnEveryQuitRequest)
     {
         SCOPED_TRACE (r.what);
         TemporaryHome home;
-        storeState (home, sized (900, 650));
+        home.storeState (sized (900, 650));
         RunningClient client (home);
 
         const auto window = client.waitForWindow();
@@ -109,7 +107,7 @@ TEST (Client, QuitsTheSameWayOnEveryQuitRequest)
         r.request (client, window->id);
 
         EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
-        EXPECT_TRUE (storedState (home).isEquivalentTo (sized (900, 650)));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (900, 650)));
         EXPECT_TRUE (nothingLeftOf (client));
     }
 }

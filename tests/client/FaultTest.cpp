@@ -1,3 +1,4 @@
+#include "ClientPicture.h"
 #include "DirectorSimulator.h"
 #include "MessageThread.h"
 #include "Rendering.h"
@@ -6,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,19 +15,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
-const juce::Colour listFill { 0xff282828 };
-const juce::Colour sessionRow { 0xff3c3c3c };
-
-bool isDimText (juce::Colour c)
-{
-    return c.getRed() > 0x38 && c.getRed() <= 0x70 && std::abs (c.getRed() - c.getBlue()) < 4;
-}
+using namespace ClientPicture;
 
 // Quits the client as the system would and checks that it went cleanly.
 void quitCleanly (RunningClient& client)
 {
-    client.process.signal (SIGTERM);
-    EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
 }
 
 juce::ValueTree defaultState()
@@ -52,7 +45,7 @@ TEST (Faults, AStateFileOfRandomBytes)
         EXPECT_EQ (window->bounds.getHeight(), 700);
 
         quitCleanly (client);
-        EXPECT_TRUE (storedState (home).isEquivalentTo (defaultState()));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (defaultState()));
     }
 }
 
@@ -60,7 +53,7 @@ TEST (Faults, AStateFolderThatCannotBeWritten)
 {
     TemporaryHome home;
     const auto old = juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, 800 }, { PropertyIDs::windowHeight, 600 } });
-    storeState (home, old);
+    home.storeState (old);
     const auto before = home.readStateFile();
 
     home.stateFile().setReadOnly (true);
@@ -81,8 +74,7 @@ TEST (Faults, AStateFolderThatCannotBeWritten)
     ASSERT_TRUE (screen.waitForWindow ("Quorel Client", 0, 15000).has_value());
     EXPECT_EQ (screen.findWindows ("Quorel Client").front().bounds.getWidth(), 800);
 
-    client.signal (SIGTERM);
-    EXPECT_EQ (client.waitForExit (10s), std::optional<int> (0));
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
     EXPECT_EQ (home.readStateFile(), before);
     EXPECT_EQ (home.stateFolder().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
 }
@@ -133,7 +125,7 @@ TEST (Faults, ThePortHeldByAnotherProgram)
 TEST (Faults, TheWebServerVanishingUnderAShownPage)
 {
     TemporaryHome home;
-    storeState (home, juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, "http://127.0.0.1:51561" } }));
+    home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--quiet" });
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -81,15 +80,14 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
     for (auto& link : root.getChildFile ("usr/lib/quorel-client").findChildFiles (juce::File::findFiles, false))
         EXPECT_TRUE (link.getLinkedTarget().existsAsFile()) << link.getFileName();
 
-    storeState (home, juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, "http://127.0.0.1:51561" } }));
+    home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--quiet" });
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
 
-    RunningClient client (home, root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString());
+    RunningClient client (home, { root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString() });
     ASSERT_TRUE (client.waitForWindow().has_value());
     EXPECT_TRUE (director.waitForEvent ("page-report", 20s).isObject()) << "the unpacked client loads the stored page";
 
-    client.process.signal (SIGTERM);
-    EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
 }
 } // namespace

@@ -26,6 +26,22 @@ ChildProcess::ChildProcess (const Options& options)
     for (const auto& [name, value] : options.environment)
         environment[name] = value;
 
+    auto program = options.arguments.at (0);
+
+    if (program.find ('/') == std::string::npos)
+    {
+        std::istringstream path (environment["PATH"]);
+
+        for (std::string folder; std::getline (path, folder, ':');)
+        {
+            if (const auto candidate = folder + "/" + program; access (candidate.c_str(), X_OK) == 0)
+            {
+                program = candidate;
+                break;
+            }
+        }
+    }
+
     // Everything the new process needs is prepared before fork: only exec follows it there.
     std::vector<std::string> environmentText;
 
@@ -61,7 +77,10 @@ ChildProcess::ChildProcess (const Options& options)
 
         dup2 (input[0], STDIN_FILENO);
 
-        execve (argv[0], argv.data(), envp.data());
+        if (! options.workingDirectory.empty() && chdir (options.workingDirectory.c_str()) != 0)
+            _exit (127);
+
+        execve (program.c_str(), argv.data(), envp.data());
         _exit (127);
     }
 
@@ -95,6 +114,12 @@ ChildProcess::~ChildProcess()
 void ChildProcess::signal (int signalNumber) const
 {
     kill (processId, signalNumber);
+}
+
+std::optional<int> ChildProcess::quit (std::chrono::milliseconds timeout)
+{
+    signal (SIGTERM);
+    return waitForExit (timeout);
 }
 
 std::optional<int> ChildProcess::waitForExit (std::chrono::milliseconds timeout)

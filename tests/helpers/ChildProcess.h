@@ -19,9 +19,12 @@ class ChildProcess final
 public:
     struct Options
     {
-        std::vector<std::string> arguments; // the program first
+        // The program first: a path, or a bare name looked up in the PATH of the program's
+        // environment and passed on as it is, as a shell or a desktop entry would start it.
+        std::vector<std::string> arguments;
         std::map<std::string, std::string> environment; // added to or replacing the test's own
         bool pipeInput = false;
+        std::string workingDirectory; // the test's own when empty
     };
 
     explicit ChildProcess (const Options& options);
@@ -29,6 +32,9 @@ public:
 
     pid_t pid() const { return processId; }
     void signal (int signalNumber) const;
+
+    // Asks the program to quit as the system does (SIGTERM) and gives its exit status.
+    std::optional<int> quit (std::chrono::milliseconds timeout = std::chrono::seconds (10));
 
     // The exit status (128 + the signal for a process ended by a signal), or nothing if it is
     // still running when the time is up.

@@ -1,21 +1,53 @@
 #include "RunningClient.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "MessageThread.h"
+#include "Rendering.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <unistd.h>
 
-RunningClient::RunningClient (const TemporaryHome& home, const std::string& program)
-    : screen(), process ({ { program }, { { "HOME", home.folder().getFullPathName().toStdString() } } })
+namespace
+{
+ChildProcess::Options optionsFor (const TemporaryHome& home, const RunningClient::Start& start)
+{
+    ChildProcess::Options options;
+    options.arguments.push_back (start.program);
+    options.arguments.insert (options.arguments.end(), start.arguments.begin(), start.arguments.end());
+    options.environment = start.environment;
+    options.environment["HOME"] = home.folder().getFullPathName().toStdString();
+    options.workingDirectory = start.workingDirectory;
+    return options;
+}
+
+std::string readText (const std::string& path)
+{
+    std::ifstream in (path);
+    return std::string ((std::istreambuf_iterator<char> (in)), {});
+}
+} // namespace
+
+RunningClient::RunningClient (const TemporaryHome& home)
+    : RunningClient (home, Start {})
+{
+}
+
+RunningClient::RunningClient (const TemporaryHome& home, const Start& start)
+    : screen(), process (optionsFor (home, start))
 {
 }
 
 std::optional<X11Screen::Window> RunningClient::waitForWindow (int timeoutMs)
 {
-    return screen.waitForWindow ("Quorel Client", process.pid(), timeoutMs);
+    const auto shown = screen.waitForWindow ("Quorel Client", process.pid(), timeoutMs);
+
+    if (shown.has_value())
+        window = *shown;
+
+    return shown;
 }
 
 bool RunningClient::listensOnUdpPort (int port) const
@@ -57,15 +89,47 @@ bool RunningClient::listensOnUdpPort (int port) const
     return false;
 }
 
-juce::ValueTree storedState (const TemporaryHome& home)
+juce::Colour RunningClient::pixel (juce::Point<int> inWindow)
 {
-    const auto bytes = home.readStateFile();
-    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+    const auto at = window.bounds.getPosition() + inWindow;
+    return screen.capture ({ at.x, at.y, 1, 1 }).getPixelAt (0, 0);
 }
 
-void storeState (const TemporaryHome& home, const juce::ValueTree& tree)
+bool RunningClient::shows (juce::Point<int> inWindow, juce::Colour expected, std::chrono::milliseconds timeout)
 {
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    home.writeStateFile (out.getMemoryBlock());
+    return MessageThread::waitUntil ([&] { return Rendering::near (pixel (inWindow), expected, 8); }, timeout);
+}
+
+juce::Image RunningClient::capture()
+{
+    return screen.capture (window.bounds);
+}
+
+bool RunningClient::click (juce::Point<int> inWindow)
+{
+    const auto at = window.bounds.getPosition() + inWindow;
+    ChildProcess xdotool ({ { "/usr/bin/xdotool", "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" }, {}, false });
+    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
+}
+
+bool RunningClient::pressKeys (const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments { "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window.id), "key", "--delay", "100" };
+    arguments.insert (arguments.end(), keys.begin(), keys.end());
+    ChildProcess xdotool ({ arguments, {}, false });
+    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
+}
+
+std::optional<pid_t> RunningClient::webChild() const
+{
+    for (auto pid : process.livingProcesses())
+    {
+        auto commandLine = readText ("/proc/" + std::to_string (pid) + "/cmdline");
+        std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
+
+        if (commandLine.find (" --juce-gtkwebkitfork-child ") != std::string::npos)
+            return pid;
+    }
+
+    return std::nullopt;
 }

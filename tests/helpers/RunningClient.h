@@ -4,27 +4,51 @@
 #include "TemporaryHome.h"
 #include "X11Screen.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
+#include <map>
 #include <optional>
 
-// The real quorel-client, started for one test with a temporary home folder on the test display.
+// The real quorel-client, started for one test with a temporary home folder on the test display,
+// and what a user sees of it and does with it.
 class RunningClient final
 {
 public:
-    explicit RunningClient (const TemporaryHome& home, const std::string& program = QUOREL_CLIENT_PATH);
+    struct Start
+    {
+        // A path, or a bare name looked up in PATH, as a shell or the desktop menu starts it.
+        std::string program = QUOREL_CLIENT_PATH;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment; // besides HOME
+        std::string workingDirectory;
+    };
 
-    // The client's main window once it is shown.
+    explicit RunningClient (const TemporaryHome& home);
+    RunningClient (const TemporaryHome& home, const Start& start);
+
+    // The client's main window once it is shown; the spots below are taken from it.
     std::optional<X11Screen::Window> waitForWindow (int timeoutMs = 15000);
 
     // Whether the client (or one of its threads) has a UDP socket bound to this port.
     bool listensOnUdpPort (int port) const;
 
+    // The screen at a spot of the window (from its top-left corner), and waiting until it shows
+    // a colour there.
+    juce::Colour pixel (juce::Point<int> inWindow);
+    bool shows (juce::Point<int> inWindow, juce::Colour expected, std::chrono::milliseconds timeout = std::chrono::seconds (15));
+    juce::Image capture();
+
+    // A click of the first mouse button at a spot of the window, and keys typed into it; false
+    // when they could not be sent.
+    bool click (juce::Point<int> inWindow);
+    bool pressKeys (const std::vector<std::string>& keys);
+
+    // The web view's child process (the client run again to host WebKit), while one runs.
+    std::optional<pid_t> webChild() const;
+
+    // Quits the client as the system does and gives its exit status.
+    std::optional<int> quit() { return process.quit(); }
+
     // The display connection comes first: it stands in for the window manager (see X11Screen).
     X11Screen screen;
     ChildProcess process;
+    X11Screen::Window window;
 };
-
-// The stored-state tree, as the client writes it.
-juce::ValueTree storedState (const TemporaryHome& home);
-void storeState (const TemporaryHome& home, const juce::ValueTree& tree);

@@ -2,6 +2,8 @@
 
 #include "MessageThread.h"
 
+#include "shared/PropertyIDs.h"
+
 #include <cstdlib>
 
 TemporaryHome::TemporaryHome()
@@ -45,4 +47,27 @@ juce::MemoryBlock TemporaryHome::readStateFile() const
     juce::MemoryBlock bytes;
     stateFile().loadFileAsData (bytes);
     return bytes;
+}
+
+void TemporaryHome::storeState (const juce::ValueTree& tree) const
+{
+    writeStateFile (streamOf (tree));
+}
+
+juce::ValueTree TemporaryHome::storedState() const
+{
+    const auto bytes = readStateFile();
+    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+}
+
+void TemporaryHome::storePageToReopen (const juce::String& url) const
+{
+    storeState (juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, url } }));
+}
+
+juce::MemoryBlock streamOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 // A fresh, empty home folder that stands in for the user's own while it exists: HOME points at
 // it, so the client's state file goes to its Documents folder. The old HOME comes back and the
@@ -19,6 +19,13 @@ public:
     void writeStateFile (const juce::MemoryBlock& bytes) const;
     juce::MemoryBlock readStateFile() const;
 
+    // The stored-state tree, as the client writes and reads it.
+    void storeState (const juce::ValueTree& tree) const;
+    juce::ValueTree storedState() const;
+
+    // A stored state that makes the client reopen this page at start ("Auto" on).
+    void storePageToReopen (const juce::String& url) const;
+
     TemporaryHome (const TemporaryHome&) = delete;
     TemporaryHome& operator= (const TemporaryHome&) = delete;
 
@@ -26,3 +33,6 @@ private:
     juce::File home;
     juce::String previousHome;
 };
+
+// A tree in the framework's stream format, as the state file holds it.
+juce::MemoryBlock streamOf (const juce::ValueTree& tree);

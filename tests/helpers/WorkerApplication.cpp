@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <thread>
 
 namespace
@@ -52,6 +53,10 @@ namespace WorkerApplication
 int main (int argc, char* argv[], std::function<int()> work)
 {
     WebChildProcess::tieToParent (argc, argv);
+
+    // As in the client: writing to a web child that has just ended must not end the program.
+    std::signal (SIGPIPE, SIG_IGN);
+
     pendingWork = std::move (work);
     juce::JUCEApplicationBase::createInstance = &createWorker;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

@@ -1,10 +1,10 @@
 // Takes the README's pictures of the real client under the test display: the selector panel
 // with three sessions, and a session page. Usage: quorel-screenshots <folder>
 
+#include "ClientPicture.h"
 #include "DirectorSimulator.h"
 #include "RunningClient.h"
 
-#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -18,12 +18,6 @@ bool save (X11Screen& screen, juce::Rectangle<int> area, const juce::File& file)
     file.deleteFile();
     juce::FileOutputStream out (file);
     return out.openedOk() && png.writeImageToStream (screen.capture (area), out);
-}
-
-void click (juce::Point<int> at)
-{
-    ChildProcess xdotool ({ { "/usr/bin/xdotool", "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" }, {}, false });
-    xdotool.waitForExit (10s);
 }
 } // namespace
 
@@ -54,23 +48,20 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    const auto origin = window->bounds.getPosition();
-
     // Three rows heard, the first one selected (its version and address show under the list).
     std::this_thread::sleep_for (2500ms);
-    click (origin + juce::Point<int> (500, 177));
+    client.click (ClientPicture::firstRow);
     std::this_thread::sleep_for (500ms);
-    click (origin + juce::Point<int> (880, 650)); // the mouse away from the buttons
+    client.click ({ 880, 650 }); // the mouse away from the buttons
     std::this_thread::sleep_for (500ms);
     const auto panelSaved = save (client.screen, window->bounds, folder.getChildFile ("selector.png"));
 
-    click (origin + juce::Point<int> (540, 579));
+    client.click (ClientPicture::connectButton);
     director.waitForEvent ("page-report", 15s);
     std::this_thread::sleep_for (1s);
     const auto pageSaved = save (client.screen, window->bounds, folder.getChildFile ("session-page.png"));
 
-    client.process.signal (SIGTERM);
-    client.process.waitForExit (10s);
+    client.quit();
 
     std::cout << "saved " << folder.getFullPathName() << "/selector.png and session-page.png\n";
     return panelSaved && pageSaved ? 0 : 1;

@@ -1,4 +1,4 @@
-#include "../app/HostedClient.h"
+#include "HostedClient.h"
 #include "DirectorSimulator.h"
 #include "shared/PropertyIDs.h"
 
@@ -38,18 +38,6 @@ protected:
                                          15s);
     }
 
-    juce::ValueTree savedState()
-    {
-        const auto bytes = home.readStateFile();
-        return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
-    }
-
-    void storeUrl (const juce::String& url)
-    {
-        juce::MemoryOutputStream out;
-        juce::ValueTree ("masterNode", { { PropertyIDs::autoConnectionUrl, url } }).writeToStream (out);
-        home.writeStateFile (out.getMemoryBlock());
-    }
 };
 
 TEST_F (SessionPage, AHeardSessionOpensItsPageInPlaceOfThePanel)
@@ -83,13 +71,13 @@ TEST_F (SessionPage, WithAutoOnThePageIsStoredAtOnce)
     connectToHeardSession();
     ASSERT_TRUE (showsPage());
 
-    EXPECT_EQ (savedState()[PropertyIDs::autoConnectionUrl].toString(), sessionUrl);
+    EXPECT_EQ (home.storedState()[PropertyIDs::autoConnectionUrl].toString(), sessionUrl);
 }
 
 TEST_F (SessionPage, WithAutoOffAStoredPageIsForgotten)
 {
     // The stored page cannot be reached: the automatic reconnection ends quietly.
-    storeUrl ("http://127.0.0.1:51569/");
+    home.storePageToReopen ("http://127.0.0.1:51569/");
     DirectorSimulator director;
     start();
     ASSERT_TRUE (waitFor ([] (MainComponent& m) { return ! m.autoConnecting; }));
@@ -99,7 +87,7 @@ TEST_F (SessionPage, WithAutoOffAStoredPageIsForgotten)
     connectToHeardSession();
     ASSERT_TRUE (showsPage());
 
-    const auto saved = savedState();
+    const auto saved = home.storedState();
     EXPECT_TRUE (saved.isValid());
     EXPECT_FALSE (saved.hasProperty (PropertyIDs::autoConnectionUrl));
 }
@@ -175,7 +163,7 @@ TEST_F (SessionPage, ManualIpAsksForTheAddressAndChecksIt)
     };
 
     answerDialog ("127.0.0.256");
-    EXPECT_TRUE (showsMessage ("IP not valid", "The entered IP is not a valid IPv4 adrress"));
+    EXPECT_TRUE (showsMessage ("IP not valid", "The entered IP is not a valid IPv4 address"));
     EXPECT_FALSE (director.waitForEvent ("page-requested", 500ms).isObject());
     MessageThread::run ([] { MessageBoxes::dismissAll(); });
 
@@ -210,7 +198,7 @@ TEST_F (SessionPage, BlankPagesChangeNothing)
 
 TEST_F (SessionPage, TheStoredPageReopensAtStart)
 {
-    storeUrl ("http://127.0.0.1:51561");
+    home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director;
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
     start();
@@ -219,12 +207,12 @@ TEST_F (SessionPage, TheStoredPageReopensAtStart)
     EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
     EXPECT_TRUE (showsPage());
     EXPECT_FALSE (onClient ([] (MainComponent& m) { return m.autoConnecting; }));
-    EXPECT_EQ (savedState()[PropertyIDs::autoConnectionUrl].toString(), sessionUrl);
+    EXPECT_EQ (home.storedState()[PropertyIDs::autoConnectionUrl].toString(), sessionUrl);
 }
 
 TEST_F (SessionPage, TheAutomaticReconnectionFailsQuietlyOnlyOnce)
 {
-    storeUrl ("http://127.0.0.1:51561");
+    home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--refuse" });
     start();
 
@@ -232,7 +220,7 @@ TEST_F (SessionPage, TheAutomaticReconnectionFailsQuietlyOnlyOnce)
     MessageThread::idle (300ms);
     EXPECT_TRUE (messageBoxes().empty());
     EXPECT_TRUE (showsPanel());
-    EXPECT_EQ (savedState()[PropertyIDs::autoConnectionUrl].toString(), "http://127.0.0.1:51561") << "the stored page stays";
+    EXPECT_EQ (home.storedState()[PropertyIDs::autoConnectionUrl].toString(), "http://127.0.0.1:51561") << "the stored page stays";
 
     onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
     EXPECT_TRUE (showsMessage ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again."));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// What the client's window shows at its default size (1000 x 700), for tests that look at the
+// screen: the selector panel's list is at (350, 100, 300 x 250), its first session row at y 155,
+// "Connect" at (430, 557, 220 x 45). The simulator's session page is green, with its back button
+// at (20, 20, 240 x 80).
+namespace ClientPicture
+{
+inline const juce::Colour listFill { 0xff282828 };
+inline const juce::Colour sessionRow { 0xff3c3c3c };
+inline const juce::Colour selectedRow { 0xff2d5bc1 };
+inline const juce::Colour pageBackground { 0xff1b5e20 };
+
+inline const juce::Point<int> emptyListSpot { 360, 240 };
+inline const juce::Point<int> firstRow { 500, 177 };
+inline const juce::Point<int> connectButton { 540, 579 };
+inline const juce::Point<int> pageBackButton { 140, 60 };
+inline const juce::Point<int> pageSpot { 700, 600 };
+
+// Anti-aliased grey text on the list (the placeholder): between the list's fill and the text's
+// colour, 0xff646464.
+inline bool isDimText (juce::Colour c)
+{
+    return c.getRed() > 0x38 && c.getRed() <= 0x70 && std::abs (c.getRed() - c.getBlue()) < 4;
+}
+} // namespace ClientPicture
