@@ -2,6 +2,10 @@
 
 #include "../shared/Utf8.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // Walks the framework's value-tree stream format without building anything, and says whether
@@ -162,26 +166,69 @@ bool holdsWellFormedTree (const void* data, size_t numBytes)
     return TreeChecker (data, numBytes).tree();
 }
 
+namespace
+{
+// The bytes of a regular file of at most maxFileSize bytes. Whatever else stands at the path (a
+// named pipe, a device, a folder) yields nothing, and nothing here can wait: a named pipe
+// without a writer would block an ordinary open for good.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file)
+{
+    const auto fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    std::optional<juce::MemoryBlock> result;
+    struct stat info {};
+
+    if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileSize)
+    {
+        juce::MemoryBlock bytes ((size_t) info.st_size);
+        size_t filled = 0;
+
+        while (filled < bytes.getSize())
+        {
+            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+                break;
+
+            filled += (size_t) got;
+        }
+
+        bytes.setSize (filled);
+        result = std::move (bytes);
+    }
+
+    close (fd);
+    return result;
+}
+} // namespace
+
 juce::ValueTree read (const juce::File& file)
 {
-    juce::FileInputStream input (file);
+    const auto bytes = readRegularFile (file);
 
-    if (! input.openedOk() || input.getTotalLength() > maxFileSize)
+    if (! bytes.has_value() || ! holdsWellFormedTree (bytes->getData(), bytes->getSize()))
         return {};
 
-    juce::MemoryBlock bytes;
-    input.readIntoMemoryBlock (bytes, maxFileSize);
-
-    if (! holdsWellFormedTree (bytes.getData(), bytes.getSize()))
-        return {};
-
-    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+    return juce::ValueTree::readFromData (bytes->getData(), bytes->getSize());
 }
 
 bool write (const juce::ValueTree& tree, const juce::File& file)
 {
     juce::MemoryOutputStream bytes;
     tree.writeToStream (bytes);
+
+    // What stands at the path and is not a file (a named pipe, a socket, an empty folder) is
+    // replaced like a damaged file; a folder that holds anything is left alone. (The framework
+    // takes a socket for a folder, so the kind is asked of the system.)
+    if (struct stat info {}; lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+                             && rmdir (file.getFullPathName().toRawUTF8()) != 0)
+        return false;
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 

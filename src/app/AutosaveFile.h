@@ -16,8 +16,8 @@ inline const juce::Identifier treeType { "masterNode" };
 // The folder "Quorel Client" in the user's documents folder.
 juce::File folder();
 
-// The tree that the file holds, or an invalid tree when the file cannot be opened or yields no
-// tree. The framework's reader trusts the counts and sizes in the stream, so the bytes are first
+// The tree that the file holds, or an invalid tree when the file cannot be opened, is not a
+// regular file (a named pipe, a device, a folder) or yields no tree. The framework's reader trusts the counts and sizes in the stream, so the bytes are first
 // checked to be one well-formed tree (bounded size, counts and nesting, valid UTF-8 texts); a file
 // that fails the check yields no tree. Bytes after the tree are ignored.
 juce::ValueTree read (const juce::File& file);
@@ -26,7 +26,8 @@ juce::ValueTree read (const juce::File& file);
 bool holdsWellFormedTree (const void* data, size_t numBytes);
 
 // Replaces the file with the tree (or, for an invalid tree, the framework's three-byte form of
-// it). The tree is written to a temporary file in the same folder, flushed to disk and only then
+// it); something else at the path is replaced too, but for a folder that holds anything. The
+// tree is written to a temporary file in the same folder, flushed to disk and only then
 // moved over the old file, so a failed save leaves the old file as it was. Returns whether the
 // file now holds the tree.
 bool write (const juce::ValueTree& tree, const juce::File& file);

@@ -7,6 +7,10 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -174,6 +178,49 @@ TEST_F (AutosaveFileTest, AFailedSaveLeavesTheOldFileAsItWas)
 
     // A folder that does not exist cannot be saved into either, and says so.
     EXPECT_FALSE (AutosaveFile::write (larger, folder.getChildFile ("missing").getChildFile ("autosave.qrs")));
+}
+
+TEST_F (AutosaveFileTest, WhatIsNotARegularFileIsIgnoredAndReplaced)
+{
+    const auto path = file.getFullPathName().toStdString();
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        // Opened for reading the ordinary way, a named pipe without a writer waits for good.
+        { "a named pipe", [&] { return mkfifo (path.c_str(), 0600) == 0; } },
+        { "a link to an endless device", [&] { return symlink ("/dev/zero", path.c_str()) == 0; } },
+        { "an empty folder", [&] { return file.createDirectory().wasOk(); } },
+        { "a socket", [&] {
+             sockaddr_un address {};
+             address.sun_family = AF_UNIX;
+             std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+             const auto fd = socket (AF_UNIX, SOCK_STREAM, 0);
+             const auto bound = bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+             close (fd);
+             return bound;
+         } },
+    };
+
+    const juce::ValueTree tree ("masterNode", { { PropertyIDs::windowWidth, 800 } });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.make());
+
+        EXPECT_FALSE (AutosaveFile::read (file).isValid());
+        EXPECT_TRUE (AutosaveFile::write (tree, file));
+        EXPECT_TRUE (file.existsAsFile() && ! file.isSymbolicLink());
+        EXPECT_TRUE (AutosaveFile::read (file).isEquivalentTo (tree));
+        file.deleteFile();
+    }
+
+    // A folder that holds something is never deleted for a save.
+    file.getChildFile ("kept").create();
+    EXPECT_FALSE (AutosaveFile::write (tree, file));
+    EXPECT_TRUE (file.getChildFile ("kept").existsAsFile());
 }
 
 TEST (AutosaveFileLocation, IsInTheDocumentsFolder)

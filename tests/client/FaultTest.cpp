@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/stat.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -79,6 +82,22 @@ TEST (Faults, AStateFolderThatCannotBeWritten)
     EXPECT_EQ (home.stateFolder().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
 }
 
+TEST (Faults, ANamedPipeAtTheStateFilesPath)
+{
+    // Opened the ordinary way, a named pipe without a writer waits for good.
+    TemporaryHome home;
+    home.stateFolder().createDirectory();
+    ASSERT_EQ (mkfifo (home.stateFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    RunningClient client (home);
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+    EXPECT_EQ (window->bounds.getWidth(), 1000);
+
+    quitCleanly (client);
+    EXPECT_TRUE (home.storedState().isEquivalentTo (defaultState())) << "replaced by the state file";
+}
+
 TEST (Faults, ADocumentsFolderThatIsAFile)
 {
     TemporaryHome home;
@@ -137,6 +156,78 @@ TEST (Faults, TheWebServerVanishingUnderAShownPage)
     ASSERT_TRUE (director.waitForEvent ("http-stopped", 10s).isObject());
     MessageThread::idle (2s);
 
+    EXPECT_FALSE (client.process.hasExited());
+    quitCleanly (client);
+}
+
+TEST (Faults, ThePlaceholderGoesWhenTheFirstSessionComes)
+{
+    TemporaryHome home;
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+
+    // The placeholder's line, in the middle of the list, below where the first row goes.
+    const juce::Rectangle<int> placeholder { 350, 205, 300, 40 };
+    const auto placeholderText = [&] { return Rendering::count (client.capture(), placeholder, isDimText); };
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return placeholderText() > 20; }, 5s));
+
+    DirectorSimulator director ({ "--quiet" });
+    ASSERT_TRUE (client.shows (firstRow, sessionRow));
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return placeholderText() == 0; }, 500ms)) << "nothing clicked, nothing hovered";
+    quitCleanly (client);
+}
+
+TEST (Faults, AFloodOfMadeUpSessions)
+{
+    TemporaryHome home;
+    DirectorSimulator director ({ "--quiet", "--session", "name=One,id=one", "--session", "name=Two,id=two", "--session", "name=Three,id=three" });
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+
+    // Spots of the three rows, left of their names.
+    const juce::Point<int> rows[] = { { 400, 177 }, { 400, 224 }, { 400, 271 } };
+
+    for (const auto row : rows)
+        ASSERT_TRUE (client.shows (row, sessionRow)) << row.toString() << " " << client.pixel (row).toString();
+
+    const auto clientMemoryMb = [&] {
+        std::ifstream status ("/proc/" + std::to_string (client.process.pid()) + "/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind ("VmRSS:", 0) == 0)
+                return std::atof (line.c_str() + 6) / 1024.0;
+
+        return 0.0;
+    };
+
+    MessageThread::idle (2s);
+    const auto before = clientMemoryMb();
+    auto peak = before;
+
+    // A click is answered (the row, still under the mouse, turns blue) within a second.
+    const auto clickAnswered = [&] (juce::Point<int> row) {
+        return client.click (row) && client.shows (row, hoveredSelectedRow, 1s);
+    };
+
+    {
+        // 5000 well-formed announcements a second, each of a new session, from another program.
+        DirectorSimulator flood ({ "--quiet", "--refuse", "--flood", "5000", "--session", "name=One,id=one" });
+
+        for (int second = 0; second < 10; ++second)
+        {
+            MessageThread::idle (1s);
+            peak = std::max (peak, clientMemoryMb());
+
+            if (second == 5)
+                EXPECT_TRUE (clickAnswered (rows[1])) << "during the flood";
+        }
+    }
+
+    EXPECT_TRUE (clickAnswered (rows[2])) << "after the flood";
+    EXPECT_TRUE (client.shows (rows[0], sessionRow, 0ms));
+    EXPECT_TRUE (client.shows (rows[1], sessionRow, 0ms));
+    EXPECT_LT (peak - before, 30.0) << "MB more than before the flood";
     EXPECT_FALSE (client.process.hasExited());
     quitCleanly (client);
 }

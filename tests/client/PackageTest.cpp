@@ -84,7 +84,20 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
     DirectorSimulator director ({ "--quiet" });
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
 
-    RunningClient client (home, { root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString() });
+    // Started as the desktop menu starts it: the entry's Exec line, found on PATH, from the home
+    // folder.
+    const auto exec = juce::StringArray::fromTokens (desktop.fromFirstOccurrenceOf ("\nExec=", false, false).upToFirstOccurrenceOf ("\n", false, false), false);
+    ASSERT_FALSE (exec.isEmpty());
+    RunningClient::Start start;
+    start.program = exec[0].toStdString();
+
+    for (int i = 1; i < exec.size(); ++i)
+        start.arguments.push_back (exec[i].toStdString());
+
+    start.environment["PATH"] = root.getChildFile ("usr/bin").getFullPathName().toStdString() + ":/usr/bin:/bin";
+    start.workingDirectory = home.folder().getFullPathName().toStdString();
+
+    RunningClient client (home, start);
     ASSERT_TRUE (client.waitForWindow().has_value());
     EXPECT_TRUE (director.waitForEvent ("page-report", 20s).isObject()) << "the unpacked client loads the stored page";
 

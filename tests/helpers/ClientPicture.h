@@ -11,6 +11,7 @@ namespace ClientPicture
 inline const juce::Colour listFill { 0xff282828 };
 inline const juce::Colour sessionRow { 0xff3c3c3c };
 inline const juce::Colour selectedRow { 0xff2d5bc1 };
+inline const juce::Colour hoveredSelectedRow = selectedRow.withMultipliedBrightness (1.2f); // under the mouse
 inline const juce::Colour pageBackground { 0xff1b5e20 };
 
 inline const juce::Point<int> emptyListSpot { 360, 240 };

@@ -120,6 +120,18 @@ bool RunningClient::pressKeys (const std::vector<std::string>& keys)
     return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
 }
 
+bool RunningClient::dismissMessageBox (const juce::String& title, int timeoutMs)
+{
+    const auto box = screen.waitForWindow (title, process.pid(), timeoutMs);
+
+    if (! box.has_value())
+        return false;
+
+    ChildProcess xdotool ({ { "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (box->id), "key", "Return" }, {}, false });
+    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0)
+           && MessageThread::waitUntil ([&] { return screen.findWindows (title, process.pid()).empty(); }, std::chrono::seconds (5));
+}
+
 std::optional<pid_t> RunningClient::webChild() const
 {
     for (auto pid : process.livingProcesses())

@@ -41,6 +41,10 @@ public:
     bool click (juce::Point<int> inWindow);
     bool pressKeys (const std::vector<std::string>& keys);
 
+    // Waits for a message box of the client with this title and dismisses it with Return, as
+    // its "OK" button would be.
+    bool dismissMessageBox (const juce::String& title, int timeoutMs = 15000);
+
     // The web view's child process (the client run again to host WebKit), while one runs.
     std::optional<pid_t> webChild() const;
 

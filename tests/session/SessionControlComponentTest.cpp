@@ -151,6 +151,22 @@ TEST_F (PanelPicture, TheButtonRowLooksLikeOneControl)
     EXPECT_TRUE (Rendering::near (image.getPixelAt (329, 500), background, 1)) << "one pixel between the two";
 }
 
+TEST_F (PanelPicture, AScrollingListHasOneScrollBarBesideItsRows)
+{
+    fixture ([] (PanelUnderTest& p) {
+                 for (int i = 0; i < 6; ++i)
+                     p.hear ("s" + juce::String (i), "Session " + juce::String (i));
+
+                 EXPECT_TRUE (p.panel.sessionList.isVerticalScrollBarShown());
+                 EXPECT_FALSE (p.panel.sessionList.getHorizontalScrollBar().isVisible());
+                 EXPECT_EQ (p.panel.sessionList.getMaximumVisibleWidth(), p.button ("s0")->getWidth()); });
+
+    // The scroll bar's column, right of the rows, shows no row.
+    const auto image = picture();
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (250 + 100, 100 + 60), juce::Colour (0xff3c3c3c)));
+    EXPECT_EQ (Rendering::count (image, { 250 + 294, 100 + 150, 6, 45 }, [] (juce::Colour c) { return Rendering::near (c, juce::Colour (0xff3c3c3c)); }), 0);
+}
+
 TEST (PanelKeyboard, UpAndDownWalkTheListAndReturnConnects)
 {
     OnMessageThread<PanelUnderTest> fixture;

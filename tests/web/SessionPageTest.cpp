@@ -142,6 +142,50 @@ TEST_F (SessionPage, ANewConnectionQuietlyReplacesOneUnderWay)
     EXPECT_TRUE (messageBoxes().empty());
 }
 
+TEST_F (SessionPage, ALoadTheClientReplacedIsNeverReported)
+{
+    // A server that accepts the connection and never answers, and one that serves the page.
+    DirectorSimulator hanging ({ "--quiet", "--hang", "--http-address", "127.0.0.2" });
+    DirectorSimulator serving ({ "--quiet" });
+    ASSERT_TRUE (hanging.waitForEvent ("http-listening", 10s).isObject());
+    ASSERT_TRUE (serving.waitForEvent ("http-listening", 10s).isObject());
+    start();
+
+    for (const auto* then : { "127.0.0.2", "127.0.0.1" })
+    {
+        SCOPED_TRACE (juce::String ("then ") + then);
+        onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.2"); });
+        ASSERT_TRUE (hanging.waitForEvent ("http-connection-held", 15s).isObject());
+
+        onClient ([then] (MainComponent& m) { m.connectToSession (then); });
+        MessageThread::idle (1500ms);
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+
+    EXPECT_TRUE (showsPage());
+}
+
+TEST_F (SessionPage, AServersErrorPageIsRefusedAndNeverStored)
+{
+    for (const auto* status : { "404", "500" })
+    {
+        SCOPED_TRACE (status);
+        DirectorSimulator director ({ "--quiet", "--status", status });
+        start();
+        onClient ([] (MainComponent& m) { m.sessionControl.autoConnectButton.setToggleState (true, juce::dontSendNotification); });
+        connectToHeardSession();
+
+        EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
+        EXPECT_TRUE (showsMessage ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director."));
+        EXPECT_TRUE (showsPanel());
+        EXPECT_FALSE (home.stateFile().exists());
+
+        MessageThread::run ([] { MessageBoxes::dismissAll(); });
+        quit();
+        home.stateFile().deleteFile();
+    }
+}
+
 TEST_F (SessionPage, ManualIpAsksForTheAddressAndChecksIt)
 {
     DirectorSimulator director ({ "--quiet" });

@@ -1,0 +1,99 @@
+#include "ClientPicture.h"
+#include "DirectorSimulator.h"
+#include "MessageThread.h"
+#include "RunningClient.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+using namespace ClientPicture;
+
+const juce::File clientFile { QUOREL_CLIENT_PATH };
+
+bool loadsItsPage (DirectorSimulator& director)
+{
+    return director.waitForEvent ("page-report", 20s, [] (const juce::var& e) { return e["report"]["what"] == "loaded"; }).isObject();
+}
+
+// However the client is started, its web view comes up and shows pages: the desktop menu starts
+// it by its bare name, found on PATH, from the home folder.
+TEST (Start, ByNamePathOrLinkFromAnyFolderItShowsPages)
+{
+    TemporaryHome home;
+    const auto links = home.folder().getChildFile ("links");
+    links.createDirectory();
+    const auto link = links.getChildFile ("quorel");
+    ASSERT_EQ (symlink (clientFile.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    const auto path = clientFile.getParentDirectory().getFullPathName().toStdString() + ":/usr/bin:/bin";
+    const auto home_ = home.folder().getFullPathName().toStdString();
+    const auto buildFolder = clientFile.getParentDirectory().getParentDirectory();
+
+    const struct
+    {
+        const char* what;
+        RunningClient::Start start;
+    } cases[] = {
+        { "its bare name on PATH, from the home folder", { "quorel-client", {}, { { "PATH", path } }, home_ } },
+        { "a symbolic link, from /", { link.getFullPathName().toStdString(), {}, {}, "/" } },
+        { "a relative path", { "bin/quorel-client", {}, {}, buildFolder.getFullPathName().toStdString() } },
+    };
+
+    DirectorSimulator director ({ "--quiet" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.storePageToReopen ("http://127.0.0.1:51561");
+        RunningClient client (home, c.start);
+
+        ASSERT_TRUE (client.waitForWindow().has_value());
+        EXPECT_TRUE (loadsItsPage (director));
+        EXPECT_TRUE (client.shows (pageSpot, pageBackground));
+        EXPECT_EQ (client.quit(), std::optional<int> (0));
+    }
+}
+
+// A web child that keeps ending (a crash loop) is started again at most three times a minute.
+// While none runs, "Connect" says that the connection failed; once one runs again, it works.
+TEST (Start, AWebChildThatEndsIsReplacedAndNeverFailsSilently)
+{
+    TemporaryHome home;
+    DirectorSimulator director ({ "--quiet" });
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+    ASSERT_TRUE (client.shows (firstRow, sessionRow));
+
+    // The first child, then two more as each one is killed.
+    for (int started = 1; started <= 3; ++started)
+    {
+        SCOPED_TRACE ("child " + std::to_string (started));
+        std::optional<pid_t> child;
+        ASSERT_TRUE (MessageThread::waitUntil ([&] { return (child = client.webChild()).has_value(); }, 10s));
+        kill (*child, SIGKILL);
+        ASSERT_TRUE (MessageThread::waitUntil ([&] { return client.webChild() != child; }, 10s));
+    }
+
+    MessageThread::idle (1s);
+    ASSERT_FALSE (client.webChild().has_value()) << "a fourth child within the minute";
+
+    ASSERT_TRUE (client.click (firstRow));
+    ASSERT_TRUE (client.click (connectButton));
+    EXPECT_TRUE (client.dismissMessageBox ("Connection failed"));
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 0ms).isObject());
+
+    // A minute after the first child, a new one starts; the next "Connect" shows the page.
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return client.webChild().has_value(); }, 70s));
+    ASSERT_TRUE (client.click (connectButton));
+    EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
+    EXPECT_TRUE (client.shows (pageSpot, pageBackground));
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+}
+} // namespace
