@@ -4,6 +4,7 @@
 //   bench_discovery latency <sessions>
 //   bench_discovery capacity <sessions> <seconds> as-built|one-block-per-turn
 //   bench_discovery junk <junk per second> <seconds> as-built|one-block-per-turn
+//   bench_discovery made-up <announcements per second> <seconds> as-built|one-block-per-turn
 
 #include "Datagrams.h"
 #include "DirectorSimulator.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -135,6 +137,110 @@ std::string flood (const std::string& what, int amount, int seconds, const std::
            + std::to_string (sessions - mostShown) + " | " + std::to_string (vanished) + " | " + juce::String (cpu, 2).toStdString() + " |";
 }
 
+double residentMb()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::atof (line.c_str() + 6) / 1024.0;
+
+    return 0.0;
+}
+
+// How long calls posted to the message thread wait there, which is how long a click waits.
+class MessageDelays final : private juce::Thread
+{
+public:
+    MessageDelays() : juce::Thread ("delays") { startThread(); }
+    ~MessageDelays() override { stopThread (2000); }
+
+    std::vector<double> taken()
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return std::exchange (delays, {});
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            const auto answered = std::make_shared<juce::WaitableEvent>();
+            const auto posted = nowMs();
+            juce::MessageManager::callAsync ([answered] { answered->signal(); });
+
+            while (! answered->wait (100))
+                if (threadShouldExit())
+                    return;
+
+            {
+                const std::lock_guard<std::mutex> g (lock);
+                delays.push_back (nowMs() - posted);
+            }
+
+            wait (50);
+        }
+    }
+
+    std::mutex lock;
+    std::vector<double> delays;
+};
+
+// Five real sessions are listed first; then another program floods the port with well-formed
+// announcements, each of a new made-up session, and then stops.
+std::string madeUp (int perSecond, int seconds, const std::string& pacing)
+{
+    OnMessageThread<Client> client (pacingNamed (pacing));
+    DirectorSimulator real ({ "--quiet", "--refuse", "--sessions", "5", "--interval", "1000" });
+    MessageThread::waitUntil ([&] { return client ([] (Client& c) { const std::lock_guard<std::mutex> g (c.watch.lock); return c.watch.shown >= 5; }); }, 10s);
+    std::this_thread::sleep_for (1s);
+
+    const auto memoryBefore = residentMb();
+    auto memoryPeak = memoryBefore;
+    const auto cpuBefore = cpuSeconds();
+    std::vector<double> during, after;
+
+    {
+        MessageDelays delays;
+
+        {
+            DirectorSimulator flood ({ "--quiet", "--refuse", "--flood", std::to_string (perSecond), "--session", "name=Stage 1,id=session-1" });
+
+            for (int second = 0; second < seconds; ++second)
+            {
+                std::this_thread::sleep_for (1s);
+                memoryPeak = std::max (memoryPeak, residentMb());
+            }
+
+            during = delays.taken();
+        }
+
+        std::this_thread::sleep_for (5s);
+        after = delays.taken();
+    }
+
+    const auto cpu = cpuSeconds() - cpuBefore;
+    const auto realListed = client ([] (Client& c) {
+        int listed = 0;
+
+        for (int i = 1; i <= 5; ++i)
+            listed += (int) c.main.sessionControl.sessions.count ("session-" + juce::String (i));
+
+        return listed;
+    });
+
+    const auto quantile = [] (std::vector<double> values, double q) {
+        std::sort (values.begin(), values.end());
+        return values.empty() ? 0.0 : values[(size_t) std::min ((double) values.size() - 1, q * (double) values.size())];
+    };
+
+    return "| " + pacing + " | " + std::to_string (perSecond) + " | " + std::to_string (seconds) + " | " + std::to_string (realListed) + " of 5 | "
+           + juce::String (quantile (during, 0.99), 1).toStdString() + " | " + juce::String (quantile (during, 1.0), 1).toStdString() + " | "
+           + juce::String (quantile (after, 1.0), 1).toStdString() + " | " + juce::String (memoryPeak - memoryBefore, 1).toStdString() + " | "
+           + juce::String (cpu, 2).toStdString() + " |";
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -147,6 +253,8 @@ int main (int argc, char* argv[])
                                             row = latency (std::stoi (arguments[1]));
                                         else if (arguments.size() == 4 && (arguments[0] == "capacity" || arguments[0] == "junk"))
                                             row = flood (arguments[0], std::stoi (arguments[1]), std::stoi (arguments[2]), arguments[3]);
+                                        else if (arguments.size() == 4 && arguments[0] == "made-up")
+                                            row = madeUp (std::stoi (arguments[1]), std::stoi (arguments[2]), arguments[3]);
 
                                         std::cout << row << std::endl;
                                         return row.empty() ? 2 : 0; });

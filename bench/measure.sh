@@ -62,6 +62,19 @@ whole client process over the run.
 $("$bin/bench_discovery" junk 20000 "$junk_seconds" as-built | grep '^|')
 $("$bin/bench_discovery" junk 20000 "$junk_seconds" one-block-per-turn | grep '^|')
 
+## 3b. A flood of made-up sessions
+
+Five real sessions are listed; then another program sends well-formed announcements, each of a
+new random session, for ${junk_seconds} s (\`bench_discovery made-up 5000 ${junk_seconds} <loop>\`). The list keeps at
+most 2500 sessions. The message delay is how long a call posted to the message thread waits
+there, sampled every 50 ms: how long a click would wait. Targets: the real sessions stay listed,
+clicks answered within 1 s during and after the flood, memory within 30 MB of before.
+
+| loop | announcements per second | seconds | real sessions listed | message delay p99 ms (flood) | max ms (flood) | max ms (after) | memory growth MB | CPU s |
+|---|---|---|---|---|---|---|---|---|
+$("$bin/bench_discovery" made-up 5000 "$junk_seconds" as-built | grep '^|')
+$("$bin/bench_discovery" made-up 5000 "$junk_seconds" one-block-per-turn | grep '^|')
+
 ## 4. Time to the session's page, and memory
 
 From process start, with a stored page address, to the page's HTTP request at the simulator;
