@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Retakes the README's screenshots (docs/selector.png, docs/session-page.png) from the real
+# Retakes the README's screenshots (docs/*.png) from the real
 # client and the Director simulator, under a virtual display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."

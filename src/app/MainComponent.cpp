@@ -8,6 +8,24 @@ namespace
 const juce::Colour backgroundColour { 0xff1e1e1e };
 const juce::String backToSelectorFunction { "backToSelectorFunction" };
 const juce::String errorMarkerProbe { "!!document.getElementById('quorel-error')" };
+const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
+
+juce::String hostOf (const juce::String& url)
+{
+    return juce::URL (url).getDomain();
+}
+
+int portOf (const juce::String& url)
+{
+    const auto port = juce::URL (url).getPort();
+    return port > 0 ? port : 80;
+}
+
+// The same page at another host.
+juce::String withHost (const juce::String& url, const juce::String& host)
+{
+    return url.replaceFirstOccurrenceOf ("//" + hostOf (url), "//" + host);
+}
 } // namespace
 
 MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
@@ -44,7 +62,20 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
     browser.onNetworkError = [this] (const juce::String&) { handleNetworkError(); };
     browser.onProcessEnded = [this] { handleWebProcessEnded(); };
 
-    discoveryHandOff.onSessionsHeard = [this] (std::vector<QuorelSession> heard) { sessionControl.updateSessions (std::move (heard)); };
+    addChildComponent (lostStrip);
+    lostStrip.sessionsButton.onClick = [this] { backToSelector(); };
+    serverProbe.onOutcome = [this] (bool answers) { serverProbed (answers); };
+
+    // Turning "Auto" off gives up waiting for the stored page's server.
+    sessionControl.autoConnectButton.onClick = [this] {
+        if (! sessionControl.autoConnectButton.getToggleState())
+            stopWaiting();
+    };
+
+    discoveryHandOff.onSessionsHeard = [this] (std::vector<QuorelSession> heard) {
+        sessionsHeard (heard);
+        sessionControl.updateSessions (std::move (heard));
+    };
     discoveryHandOff.onListeningChanged = [this] (bool listening) { sessionControl.setListening (listening); };
 
     DiscoveryListener::prepareSocket (*discoverySocket);
@@ -61,7 +92,7 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
         sessionControl.setVisible (true);
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), storedUrl] {
             if (safeThis != nullptr)
-                safeThis->startLoad (storedUrl);
+                safeThis->startLoad ({ storedUrl, LoadKind::automatic, {}, {} });
         });
     }
     else
@@ -95,6 +126,13 @@ void MainComponent::resized()
 {
     sessionControl.setBounds (0, 0, getWidth(), getHeight());
     browser.setBounds (0, 0, getWidth(), getHeight());
+
+    // The strip takes the top of the window and the page moves down under it.
+    if (lostStrip.isVisible())
+    {
+        lostStrip.setBounds (0, 0, getWidth(), ConnectionLostStrip::height);
+        browser.setBounds (0, ConnectionLostStrip::height, getWidth(), getHeight() - ConnectionLostStrip::height);
+    }
 }
 
 void MainComponent::run()
@@ -112,14 +150,53 @@ void MainComponent::saveMasterNode()
 
 void MainComponent::connectToSession (const juce::String& address)
 {
-    startLoad ("http://" + address + ":" + juce::String (sessionPagePort));
+    // A session picked from the list is named on the panel and followed to a new address.
+    const auto& selected = sessionControl.selectedSession;
+    const auto fromList = selected.id.isNotEmpty() && selected.ipAddress == address;
+
+    stopWaiting();
+    startLoad ({ "http://" + address + ":" + juce::String (sessionPagePort), LoadKind::user,
+                 fromList ? selected.id : juce::String(), fromList ? selected.name : juce::String() });
 }
 
-void MainComponent::startLoad (const juce::String& url)
+void MainComponent::startLoad (Load load)
 {
-    loadPending = true;
+    // The panel says what the client connects to, unless the page is being reloaded in place.
+    if (load.kind != LoadKind::reconnection)
+    {
+        const auto host = hostOf (load.url);
+        const auto what = load.sessionName.isNotEmpty() ? load.sessionName + " (" + host + ")" : host;
+        sessionControl.connectionStatus.show ("Connecting to " + what + ellipsis, [this] { cancelLoad(); });
+    }
+
+    const auto url = load.url;
+    pendingLoad = std::move (load);
     ++loadNumber;
+    loadTimeout.startTimer (loadTimeoutMs);
     browser.goToURL (url);
+}
+
+std::optional<MainComponent::Load> MainComponent::finishLoad()
+{
+    loadTimeout.stopTimer();
+
+    if (pendingLoad.has_value() && pendingLoad->kind != LoadKind::reconnection)
+        sessionControl.connectionStatus.hide();
+
+    return std::exchange (pendingLoad, std::nullopt);
+}
+
+void MainComponent::cancelLoad()
+{
+    // A stopped load reports nothing, and the panel stays as it was. The automatic reconnection
+    // that the user stopped is over: a later failure of the user's own is no longer quiet.
+    if (const auto load = finishLoad(); load.has_value() && (load->kind == LoadKind::automatic || load->kind == LoadKind::automaticAgain))
+    {
+        autoConnecting = false;
+        stopWaiting();
+    }
+
+    browser.stop();
 }
 
 //==============================================================================
@@ -162,7 +239,12 @@ void MainComponent::checkLoadedPage (const juce::String& url)
 
 void MainComponent::pageChecked (const juce::String& url, int status, const juce::WebBrowserComponent::EvaluationResult& result)
 {
-    loadPending = false;
+    const auto load = finishLoad();
+
+    // A page that nobody waits for any more (its load was cancelled or timed out as it finished)
+    // is not shown.
+    if (! load.has_value() && ! shownPage.has_value())
+        return;
 
     if (result.getError() != nullptr)
     {
@@ -191,19 +273,55 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
     }
 
     autoConnecting = false;
-    shownPageUrl = url;
+    stopWaiting();
+
+    // A page loaded inside the shown interface belongs to the same session.
+    ShownPage page { url, {}, {} };
+
+    if (load.has_value())
+        page = { url, load->sessionId, load->sessionName };
+
+    if (shownPage.has_value() && (! load.has_value() || load->kind == LoadKind::reconnection))
+        page = { url, shownPage->sessionId, shownPage->sessionName };
+
+    shownPage = page;
+    showLostStrip (false);
+    serverProbe.watch (hostOf (url), portOf (url));
+
     browser.setVisible (true);
     sessionControl.setVisible (false);
 }
 
 void MainComponent::handleNetworkError()
 {
-    loadPending = false;
+    const auto load = finishLoad();
+
+    // The failure of a load that was cancelled or timed out has been dealt with.
+    if (! load.has_value() && ! shownPage.has_value())
+        return;
+
+    if (load.has_value())
+        browser.stop();
+
+    // A page that is being reconnected stays shown under its strip, and its server is watched
+    // until it answers again.
+    if (load.has_value() && load->kind == LoadKind::reconnection)
+    {
+        if (! serverLost)
+            showLostStrip (true);
+
+        return;
+    }
 
     if (autoConnecting)
     {
         autoConnecting = false;
         sessionControl.setVisible (true);
+
+        // The stored page's server may not be up yet: the client waits for it.
+        if (load.has_value() && (load->kind == LoadKind::automatic || load->kind == LoadKind::automaticAgain))
+            startWaiting (load->url);
+
         return;
     }
 
@@ -213,14 +331,13 @@ void MainComponent::handleNetworkError()
 void MainComponent::handleWebProcessEnded()
 {
     // A load under way has failed with its process.
-    if (loadPending)
+    if (! shownPage.has_value() || (pendingLoad.has_value() && pendingLoad->kind != LoadKind::reconnection))
     {
-        handleNetworkError();
+        if (pendingLoad.has_value())
+            handleNetworkError();
+
         return;
     }
-
-    if (! browser.isVisible())
-        return;
 
     // The shown page is gone with its process: it is loaded again once, unless its process
     // ended shortly before as well.
@@ -230,26 +347,140 @@ void MainComponent::handleWebProcessEnded()
 
     if (endedRecently)
     {
+        finishLoad();
         showSelector();
         showWarning ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
         return;
     }
 
-    startLoad (shownPageUrl);
+    startLoad ({ shownPage->url, LoadKind::reconnection, shownPage->sessionId, shownPage->sessionName });
 }
 
 void MainComponent::backToSelector()
 {
-    loadPending = false;
+    finishLoad();
     browser.stop();
     browser.setVisible (false);
     sessionControl.setVisible (true);
+    forgetShownPage();
 }
 
 void MainComponent::showSelector()
 {
     sessionControl.setVisible (true);
     browser.setVisible (false);
+    forgetShownPage();
+}
+
+void MainComponent::forgetShownPage()
+{
+    // Nothing is shown any more whose server would be worth watching.
+    shownPage.reset();
+    showLostStrip (false);
+
+    if (! waitingForUrl.has_value())
+        serverProbe.stopWatching();
+}
+
+//==============================================================================
+void MainComponent::startWaiting (const juce::String& url)
+{
+    if (! sessionControl.autoConnectButton.getToggleState())
+        return;
+
+    waitingForUrl = url;
+    lastWaitedLoad = juce::Time::getMillisecondCounter();
+    sessionControl.connectionStatus.show ("Waiting for " + hostOf (url) + ellipsis, [this] { stopWaiting(); });
+    serverProbe.watch (hostOf (url), portOf (url));
+}
+
+void MainComponent::stopWaiting()
+{
+    if (! std::exchange (waitingForUrl, std::nullopt).has_value())
+        return;
+
+    // A try of the stored page that is still under way is no automatic reconnection any more:
+    // what replaces it is the user's.
+    if (pendingLoad.has_value() && pendingLoad->kind == LoadKind::automaticAgain)
+        autoConnecting = false;
+
+    if (! pendingLoad.has_value())
+        sessionControl.connectionStatus.hide();
+
+    if (! shownPage.has_value())
+        serverProbe.stopWatching();
+}
+
+void MainComponent::serverProbed (bool answers)
+{
+    if (waitingForUrl.has_value())
+    {
+        // The stored page's server is up: it is opened as the automatic reconnection would, at
+        // most once a probe's interval.
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (answers && ! pendingLoad.has_value() && now - lastWaitedLoad >= (juce::uint32) ServerProbe::intervalMs)
+        {
+            lastWaitedLoad = now;
+            autoConnecting = true;
+            startLoad ({ *waitingForUrl, LoadKind::automaticAgain, {}, {} });
+        }
+
+        return;
+    }
+
+    if (! shownPage.has_value())
+        return;
+
+    if (! answers)
+    {
+        showLostStrip (true);
+        return;
+    }
+
+    // The server answers again, perhaps at a new address: the page is loaded there.
+    if (serverLost && ! pendingLoad.has_value())
+        startLoad ({ withHost (shownPage->url, serverProbe.getWatchedHost()), LoadKind::reconnection, shownPage->sessionId, shownPage->sessionName });
+}
+
+void MainComponent::sessionsHeard (const std::vector<QuorelSession>& heard)
+{
+    for (const auto& session : heard)
+    {
+        // The stored page's server announces itself: it is up.
+        if (waitingForUrl.has_value() && ! pendingLoad.has_value() && session.ipAddress == hostOf (*waitingForUrl))
+        {
+            serverProbed (true);
+            continue;
+        }
+
+        // The lost page's session is announced from a new address: the server moved there.
+        if (serverLost && shownPage.has_value() && shownPage->sessionId.isNotEmpty() && session.id == shownPage->sessionId
+            && session.ipAddress != serverProbe.getWatchedHost())
+            serverProbe.watch (session.ipAddress, portOf (shownPage->url));
+    }
+}
+
+void MainComponent::showLostStrip (bool shouldShow)
+{
+    if (std::exchange (serverLost, shouldShow) == shouldShow)
+        return;
+
+    if (shouldShow && shownPage.has_value())
+        lostStrip.setServerName (shownPage->sessionName.isNotEmpty() ? shownPage->sessionName : nameOfServer (hostOf (shownPage->url)));
+
+    lostStrip.setVisible (shouldShow);
+    resized();
+}
+
+juce::String MainComponent::nameOfServer (const juce::String& host) const
+{
+    // A page opened by address is named after the session heard from there, where there is one.
+    for (const auto& [id, session] : sessionControl.sessions)
+        if (session.ipAddress == host && session.name.isNotEmpty())
+            return session.name;
+
+    return host;
 }
 
 void MainComponent::showWarning (const juce::String& title, const juce::String& message)

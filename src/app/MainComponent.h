@@ -4,6 +4,8 @@
 #include "../session/SessionControlComponent.h"
 #include "../style/IosLookAndFeel.h"
 #include "../web/BrowserComponent.h"
+#include "../web/ServerProbe.h"
+#include "ConnectionLostStrip.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -16,6 +18,14 @@
 // itself the discovery thread "sessionThread", whose records reach the selector panel through
 // calls posted to the message thread. Both children always cover the whole component; the web
 // view's handlers decide which one is visible.
+//
+// It also keeps the operator's connection going during a show:
+// - every load says on the panel what it connects to, can be cancelled, and fails after 10 s;
+// - the shown page's server is watched: when it stops answering, a strip says so above the page,
+//   and the page is loaded again as soon as the server answers (at its address, or at the new
+//   one from which its session is announced);
+// - a stored page whose server does not answer at start-up is loaded as soon as it does;
+// - a page whose process ended is loaded again once.
 class MainComponent final : public juce::Component,
                             public juce::Thread
 {
@@ -38,6 +48,7 @@ public:
     static void showWarning (const juce::String& title, const juce::String& message);
 
     static constexpr int sessionPagePort = 51561;
+    static constexpr int loadTimeoutMs = 10000;
 
     BrowserComponent browser;
     juce::ValueTree masterNode;
@@ -49,28 +60,75 @@ public:
     IosLookAndFeel iosLookAndFeel;
     SessionControlComponent sessionControl;
 
+    // Shown above the page while its server does not answer.
+    ConnectionLostStrip lostStrip;
+
 private:
+    // Who started a load: the user (Connect, Manual IP); the client for the stored page at
+    // start-up (the automatic reconnection), or again once its server answers; or the client for
+    // a page that was shown.
+    enum class LoadKind
+    {
+        user,
+        automatic,
+        automaticAgain,
+        reconnection
+    };
+
+    struct Load
+    {
+        juce::String url;
+        LoadKind kind;
+        juce::String sessionId, sessionName;
+    };
+
+    // The page that the web view shows, and whose session it is where the client knows.
+    struct ShownPage
+    {
+        juce::String url, sessionId, sessionName;
+    };
+
     juce::WebBrowserComponent::Options createBrowserOptions();
-    void startLoad (const juce::String& url);
+    void startLoad (Load load);
+    std::optional<Load> finishLoad();
+    void cancelLoad();
     void checkLoadedPage (const juce::String& url);
     void pageChecked (const juce::String& url, int status, const juce::WebBrowserComponent::EvaluationResult& result);
     void handleNetworkError();
     void handleWebProcessEnded();
     void backToSelector();
     void showSelector();
+    void forgetShownPage();
+
+    void startWaiting (const juce::String& url);
+    void stopWaiting();
+    void serverProbed (bool answers);
+    void sessionsHeard (const std::vector<QuorelSession>& heard);
+    void showLostStrip (bool shouldShow);
+    juce::String nameOfServer (const juce::String& host) const;
 
     const DiscoveryListener::Pacing pacing;
+    DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
 
-    // A load that the client started and whose page is neither accepted nor refused yet.
-    bool loadPending = false;
+    // A load that the client started and whose page is neither accepted nor refused yet, and a
+    // number that tells the checks of earlier loads apart.
+    std::optional<Load> pendingLoad;
     int loadNumber = 0;
+    juce::TimedCallback loadTimeout { [this] { handleNetworkError(); } }; // stops the load first
 
-    // The page that the web view shows, and when the process that showed it last ended.
-    juce::String shownPageUrl;
+    std::optional<ShownPage> shownPage;
+    bool serverLost = false;
+
+    // The stored page waited for at start-up, until its server answers, and when it was last
+    // tried.
+    std::optional<juce::String> waitingForUrl;
+    juce::uint32 lastWaitedLoad = 0;
+
+    ServerProbe serverProbe;
+
+    // When the process that showed the page last ended.
     std::optional<juce::uint32> lastShownPageLoss;
     static constexpr juce::uint32 shownPageLossWindowMs = 10000;
-
-    DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

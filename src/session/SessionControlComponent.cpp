@@ -1,24 +1,19 @@
 #include "SessionControlComponent.h"
 
 #include "../app/MainComponent.h"
-#include "../shared/PropertyIDs.h"
+#include "../style/PanelColours.h"
 #include "ConnectionChecks.h"
 #include "Main_MacHelper.h"
 
 namespace
 {
-const juce::Colour buttonColour { 0xff3c3c3c };
-const juce::Colour listColour { 0xff282828 };
-const juce::Colour dimTextColour { 0xff646464 };
-const juce::Colour brightTextColour { 0xffc8c8c8 };
+const auto& listColour = PanelColours::list;
+const auto& dimTextColour = PanelColours::dimText;
+const auto& brightTextColour = PanelColours::brightText;
 
-// Every button of the panel: its colours, and no keyboard focus of its own, so that the keys
-// always reach the panel (Return connects, whatever was clicked last).
 void setPanelColours (juce::Button& button)
 {
-    button.setColour (juce::TextButton::buttonColourId, buttonColour);
-    button.setColour (juce::TextButton::buttonOnColourId, toggleOnColour);
-    button.setWantsKeyboardFocus (false);
+    PanelColours::applyTo (button);
 }
 
 void setText (juce::Button& button, const juce::String& text)
@@ -64,6 +59,7 @@ SessionControlComponent::SessionControlComponent (MainComponent* owner)
     addAndMakeVisible (connectButton);
 
     addAndMakeVisible (autoConnectButton);
+    addChildComponent (connectionStatus);
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
@@ -134,6 +130,11 @@ void SessionControlComponent::resized()
     const auto rowY = (int) half (h + sessionList.getY() + sessionList.getHeight() + 65);
     connectButton.setBounds ((int) (half (w) - 70), rowY, 220, 45);
     autoConnectButton.setBounds ((int) (half (w) - 150), rowY, 79, 45);
+
+    // The connection's line goes in the middle of the free space between the selected session's
+    // details (which end 75 below the list) and the button row, across the panel.
+    const auto freeTop = sessionList.getBottom() + 75;
+    connectionStatus.setBounds (20, (freeTop + rowY) / 2 - ConnectionStatusLine::height / 2, juce::jmax (0, w - 40), ConnectionStatusLine::height);
 }
 
 void SessionControlComponent::visibilityChanged()
@@ -324,6 +325,12 @@ bool SessionControlComponent::keyPressed (const juce::KeyPress& key)
     if (key == juce::KeyPress::returnKey)
     {
         connect();
+        return true;
+    }
+
+    if (key == juce::KeyPress::escapeKey && connectionStatus.isVisible())
+    {
+        connectionStatus.cancel();
         return true;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../style/YubTextButton.h"
+#include "ConnectionStatusLine.h"
 #include "QuorelSession.h"
 #include "SessionRegistry.h"
 
@@ -12,7 +13,9 @@ class MainComponent;
 // the client hears, the selected session's version and address, and the "Auto" toggle beside
 // "Connect". It also keeps the registry of heard sessions: records from the discovery thread
 // arrive through updateSession, and the 1 Hz timer drops sessions not heard for more than
-// 2500 ms. Up and Down move the selection through the list and Return connects.
+// 2500 ms. Up and Down move the selection through the list and Return connects. While the client
+// connects or waits for a server, a line between the details and the button row says so; Escape
+// or its "Cancel" stops that.
 class SessionControlComponent final : public juce::Component,
                                       public juce::Timer,
                                       private juce::FocusChangeListener
@@ -62,6 +65,9 @@ public:
     juce::OwnedArray<juce::Component> sessionButtons;
     YubTextButton manualButton;
     SessionRegistry sessions;
+
+    // What the client is doing with a connection; hidden while it does nothing.
+    ConnectionStatusLine connectionStatus;
 
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;

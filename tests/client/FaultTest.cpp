@@ -220,7 +220,9 @@ TEST (Faults, AFloodOfMadeUpSessions)
             peak = std::max (peak, clientMemoryMb());
 
             if (second == 5)
+            {
                 EXPECT_TRUE (clickAnswered (rows[1])) << "during the flood";
+            }
         }
     }
 

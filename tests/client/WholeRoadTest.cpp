@@ -32,7 +32,9 @@ protected:
     void TearDown() override
     {
         if (client != nullptr)
+        {
             EXPECT_EQ (client->quit(), std::optional<int> (0));
+        }
     }
 
     TemporaryHome home;

@@ -19,6 +19,15 @@ class ChildProcess final
 public:
     struct Options
     {
+        Options (std::vector<std::string> argumentsToUse = {},
+                 std::map<std::string, std::string> environmentToUse = {},
+                 bool shouldPipeInput = false,
+                 std::string workingDirectoryToUse = {})
+            : arguments (std::move (argumentsToUse)), environment (std::move (environmentToUse)),
+              pipeInput (shouldPipeInput), workingDirectory (std::move (workingDirectoryToUse))
+        {
+        }
+
         // The program first: a path, or a bare name looked up in the PATH of the program's
         // environment and passed on as it is, as a shell or a desktop entry would start it.
         std::vector<std::string> arguments;

@@ -13,12 +13,27 @@ inline const juce::Colour sessionRow { 0xff3c3c3c };
 inline const juce::Colour selectedRow { 0xff2d5bc1 };
 inline const juce::Colour hoveredSelectedRow = selectedRow.withMultipliedBrightness (1.2f); // under the mouse
 inline const juce::Colour pageBackground { 0xff1b5e20 };
+inline const juce::Colour lostStrip { 0xff8a5300 };
 
 inline const juce::Point<int> emptyListSpot { 360, 240 };
 inline const juce::Point<int> firstRow { 500, 177 };
 inline const juce::Point<int> connectButton { 540, 579 };
 inline const juce::Point<int> pageBackButton { 140, 60 };
 inline const juce::Point<int> pageSpot { 700, 600 };
+
+// The line that says what the client connects to or waits for (its text, "Cancel" under it), and
+// the strip across the top that says that the shown page's server was lost ("Sessions" on its
+// right).
+inline const juce::Rectangle<int> statusLineText { 20, 465, 960, 20 };
+inline const juce::Point<int> statusLineCancel { 500, 504 };
+inline const juce::Point<int> stripSpot { 700, 20 };
+inline const juce::Point<int> stripSessionsButton { 944, 20 };
+
+// Light text on the window's dark background, anti-aliased.
+inline bool isBrightText (juce::Colour c)
+{
+    return c.getRed() > 0x60 && std::abs (c.getRed() - c.getBlue()) < 8;
+}
 
 // Anti-aliased grey text on the list (the placeholder): between the list's fill and the text's
 // colour, 0xff646464.

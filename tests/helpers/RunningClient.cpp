@@ -132,6 +132,15 @@ bool RunningClient::dismissMessageBox (const juce::String& title, int timeoutMs)
            && MessageThread::waitUntil ([&] { return screen.findWindows (title, process.pid()).empty(); }, std::chrono::seconds (5));
 }
 
+std::optional<pid_t> RunningClient::webContentProcess() const
+{
+    for (auto pid : process.livingProcesses())
+        if (readText ("/proc/" + std::to_string (pid) + "/comm").rfind ("WebKitWebProces", 0) == 0)
+            return pid;
+
+    return std::nullopt;
+}
+
 std::optional<pid_t> RunningClient::webChild() const
 {
     for (auto pid : process.livingProcesses())

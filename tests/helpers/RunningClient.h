@@ -45,8 +45,10 @@ public:
     // its "OK" button would be.
     bool dismissMessageBox (const juce::String& title, int timeoutMs = 15000);
 
-    // The web view's child process (the client run again to host WebKit), while one runs.
+    // The web view's child process (the client run again to host WebKit), and WebKit's process
+    // that runs the page, while they run.
     std::optional<pid_t> webChild() const;
+    std::optional<pid_t> webContentProcess() const;
 
     // Quits the client as the system does and gives its exit status.
     std::optional<int> quit() { return process.quit(); }

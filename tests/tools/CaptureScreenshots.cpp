@@ -1,5 +1,6 @@
 // Takes the README's pictures of the real client under the test display: the selector panel
-// with three sessions, and a session page. Usage: quorel-screenshots <folder>
+// with three sessions, a session page, and the page of a server that stopped answering.
+// Usage: quorel-screenshots <folder>
 
 #include "ClientPicture.h"
 #include "DirectorSimulator.h"
@@ -61,8 +62,23 @@ int main (int argc, char* argv[])
     std::this_thread::sleep_for (1s);
     const auto pageSaved = save (client.screen, window->bounds, folder.getChildFile ("session-page.png"));
 
+    director.command ("http off");
+    director.waitForEvent ("http-stopped", 5s);
+    std::this_thread::sleep_for (3s);
+    const auto lostSaved = save (client.screen, window->bounds, folder.getChildFile ("connection-lost.png"));
+
+    // Back on the panel, connecting to a server that does not answer.
+    client.click (ClientPicture::stripSessionsButton);
+    director.command ("http hang");
+    director.waitForEvent ("http-listening", 5s, [] (const juce::var& e) { return e["mode"] == "hang"; });
+    client.click (ClientPicture::connectButton);
+    director.waitForEvent ("http-connection-held", 5s);
+    client.click ({ 880, 650 });
+    std::this_thread::sleep_for (500ms);
+    const auto connectingSaved = save (client.screen, window->bounds, folder.getChildFile ("connecting.png"));
+
     client.quit();
 
-    std::cout << "saved " << folder.getFullPathName() << "/selector.png and session-page.png\n";
-    return panelSaved && pageSaved ? 0 : 1;
+    std::cout << "saved selector.png, session-page.png, connection-lost.png and connecting.png in " << folder.getFullPathName() << "\n";
+    return panelSaved && pageSaved && lostSaved && connectingSaved ? 0 : 1;
 }

@@ -186,6 +186,44 @@ TEST_F (SessionPage, AServersErrorPageIsRefusedAndNeverStored)
     }
 }
 
+TEST_F (SessionPage, TurningAutoOffGivesUpWaitingForTheStoredPage)
+{
+    home.storePageToReopen ("http://127.0.0.1:51561");
+    start();
+
+    const auto statusLine = [&] { return onClient ([] (MainComponent& m) { return m.sessionControl.connectionStatus.isVisible() ? m.sessionControl.connectionStatus.getText() : juce::String(); }); };
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return statusLine() == juce::String::fromUTF8 ("Waiting for 127.0.0.1\xe2\x80\xa6"); }, 5s));
+
+    onClient ([] (MainComponent& m) { m.sessionControl.autoConnectButton.triggerClick(); });
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return statusLine().isEmpty(); }, 5s));
+
+    DirectorSimulator director ({ "--quiet" });
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 3s).isObject());
+    EXPECT_TRUE (showsPanel());
+}
+
+TEST_F (SessionPage, CancellingTheAutomaticReconnectionEndsIt)
+{
+    DirectorSimulator hanging ({ "--quiet", "--hang", "--http-address", "127.0.0.2" });
+    ASSERT_TRUE (hanging.waitForEvent ("http-listening", 10s).isObject());
+    home.storePageToReopen ("http://127.0.0.2:51561");
+    start();
+
+    ASSERT_TRUE (hanging.waitForEvent ("http-connection-held", 15s).isObject());
+    EXPECT_EQ (onClient ([] (MainComponent& m) { return m.sessionControl.connectionStatus.getText(); }),
+               juce::String::fromUTF8 ("Connecting to 127.0.0.2\xe2\x80\xa6"));
+
+    onClient ([] (MainComponent& m) {
+                  EXPECT_TRUE (m.sessionControl.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+                  EXPECT_FALSE (m.sessionControl.connectionStatus.isVisible());
+                  EXPECT_FALSE (m.autoConnecting) << "what the user connects to next is no automatic reconnection"; });
+
+    // Nothing listens here: the user's own failure is reported.
+    onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.3"); });
+    EXPECT_TRUE (showsMessage ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again."));
+    EXPECT_EQ (home.storedState()[PropertyIDs::autoConnectionUrl].toString(), "http://127.0.0.2:51561") << "the stored page stays";
+}
+
 TEST_F (SessionPage, ManualIpAsksForTheAddressAndChecksIt)
 {
     DirectorSimulator director ({ "--quiet" });

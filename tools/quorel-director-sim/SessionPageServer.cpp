@@ -114,9 +114,21 @@ bool SessionPageServer::start (const std::string& address, int port, Mode mode)
     return started;
 }
 
+namespace
+{
+// A restarted server binds its port again at once, though connections of the last one linger
+// there (TIME_WAIT); and, unlike with port reuse, never beside another server.
+void reuseAddress (int socket)
+{
+    int on = 1;
+    setsockopt (socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on));
+}
+} // namespace
+
 bool SessionPageServer::startServing (const std::string& address, int port)
 {
     server = std::make_unique<httplib::Server>();
+    server->set_socket_options (reuseAddress);
 
     server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response) {
                      log.write ("page-requested", { { "path", juce::String (request.path) },
@@ -144,8 +156,7 @@ bool SessionPageServer::startServing (const std::string& address, int port)
 bool SessionPageServer::startHanging (const std::string& address, int port)
 {
     listener = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    setsockopt (listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on));
+    reuseAddress (listener);
 
     sockaddr_in local {};
     local.sin_family = AF_INET;

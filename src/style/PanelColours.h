@@ -1,0 +1,25 @@
+#pragma once
+
+#include "../shared/PropertyIDs.h"
+
+// The colours of the selector panel and of what the client shows around a session's page, named
+// once. The toggled-on fill, toggleOnColour, is also the look-and-feel's accent.
+namespace PanelColours
+{
+inline const juce::Colour button { 0xff3c3c3c };
+inline const juce::Colour list { 0xff282828 };
+inline const juce::Colour dimText { 0xff646464 };
+inline const juce::Colour brightText { 0xffc8c8c8 };
+
+// The strip that says that the shown page's server has stopped answering.
+inline const juce::Colour lostStrip { 0xff8a5300 };
+
+// Every button of the panel: its two fills, and no keyboard focus of its own, so that the keys
+// always reach the panel (Return connects, whatever was clicked last).
+inline void applyTo (juce::Button& b)
+{
+    b.setColour (juce::TextButton::buttonColourId, button);
+    b.setColour (juce::TextButton::buttonOnColourId, toggleOnColour);
+    b.setWantsKeyboardFocus (false);
+}
+} // namespace PanelColours

@@ -1,0 +1,180 @@
+#include "ClientPicture.h"
+#include "DirectorSimulator.h"
+#include "MessageThread.h"
+#include "Rendering.h"
+#include "RunningClient.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+using namespace ClientPicture;
+
+class DuringAShow : public ::testing::Test
+{
+protected:
+    void startClient()
+    {
+        client = std::make_unique<RunningClient> (home);
+        ASSERT_TRUE (client->waitForWindow().has_value());
+    }
+
+    void TearDown() override
+    {
+        if (client != nullptr)
+        {
+            EXPECT_EQ (client->quit(), std::optional<int> (0));
+        }
+    }
+
+    // Whether the panel's line under the details says something (or, with false, nothing).
+    bool statusLineShows (bool shouldShow, std::chrono::milliseconds timeout = 5s)
+    {
+        return MessageThread::waitUntil ([&] { return (Rendering::count (client->capture(), statusLineText, isBrightText) > 20) == shouldShow; }, timeout);
+    }
+
+    bool connectToFirstRow()
+    {
+        return client->shows (firstRow, sessionRow) && client->click (firstRow) && client->click (connectButton);
+    }
+
+    static bool pageLoaded (DirectorSimulator& director, std::chrono::milliseconds timeout = 15s)
+    {
+        return director.waitForEvent ("page-report", timeout, [] (const juce::var& e) { return e["report"]["what"] == "loaded"; }).isObject();
+    }
+
+    TemporaryHome home;
+    std::unique_ptr<RunningClient> client;
+};
+
+TEST_F (DuringAShow, ALoadSaysWhatItConnectsToAndCanBeStopped)
+{
+    DirectorSimulator director ({ "--quiet", "--hang" });
+    startClient();
+    ASSERT_TRUE (statusLineShows (false, 0ms));
+
+    // Escape stops the load; the panel is as it was, and nothing is reported.
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (director.waitForEvent ("http-connection-held", 15s).isObject());
+    EXPECT_TRUE (statusLineShows (true));
+    ASSERT_TRUE (client->pressKeys ({ "Escape" }));
+    EXPECT_TRUE (statusLineShows (false));
+
+    // So does "Cancel" beside the line.
+    ASSERT_TRUE (client->click (connectButton));
+    EXPECT_TRUE (statusLineShows (true));
+    ASSERT_TRUE (client->click (statusLineCancel));
+    EXPECT_TRUE (statusLineShows (false));
+    EXPECT_TRUE (client->screen.findWindows ("Connection failed", client->process.pid()).empty());
+
+    // Left alone, a load that does not finish fails after 10 s.
+    ASSERT_TRUE (client->click (connectButton));
+    EXPECT_TRUE (statusLineShows (true));
+    EXPECT_FALSE (client->dismissMessageBox ("Connection failed", 8000));
+    EXPECT_TRUE (client->dismissMessageBox ("Connection failed", 5000));
+    EXPECT_TRUE (statusLineShows (false, 0ms));
+    EXPECT_TRUE (client->shows (emptyListSpot, listFill, 0ms));
+}
+
+TEST_F (DuringAShow, AServerThatStopsIsShownAboveItsPageUntilItComesBack)
+{
+    auto director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet" });
+    startClient();
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (pageLoaded (*director));
+    ASSERT_TRUE (client->shows (stripSpot, pageBackground));
+
+    // The server stops: the strip takes the top of the window and the page moves down.
+    director->command ("http off");
+    director->command ("announce off");
+    ASSERT_TRUE (client->shows (stripSpot, lostStrip, 5s));
+    EXPECT_TRUE (client->shows ({ 700, 60 }, pageBackground, 0ms));
+
+    // It answers again: the page is loaded there again, and the strip goes.
+    director->command ("http on");
+    director->command ("announce on");
+    EXPECT_TRUE (pageLoaded (*director));
+    EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
+
+    // It restarts at another address, announcing the same session: the page follows it there.
+    director.reset();
+    ASSERT_TRUE (client->shows (stripSpot, lostStrip, 5s));
+    director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet", "--from", "127.0.0.2", "--http-address", "127.0.0.2" });
+    const auto request = director->waitForEvent ("page-requested", 15s);
+    ASSERT_TRUE (request.isObject());
+    EXPECT_EQ (request["local"].toString(), "127.0.0.2");
+    EXPECT_TRUE (pageLoaded (*director));
+    EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
+
+    // "Sessions" on the strip goes back to the panel.
+    director.reset();
+    ASSERT_TRUE (client->shows (stripSpot, lostStrip, 5s));
+    ASSERT_TRUE (client->click (stripSessionsButton));
+    EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+}
+
+TEST_F (DuringAShow, ThePagesOwnWayBackWorksUnderTheStrip)
+{
+    DirectorSimulator director ({ "--quiet" });
+    startClient();
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (pageLoaded (director));
+
+    director.command ("http off");
+    ASSERT_TRUE (client->shows (stripSpot, lostStrip, 5s));
+
+    // The page's back button, 40 pixels further down with the page.
+    ASSERT_TRUE (client->click (pageBackButton + juce::Point<int> (0, 40)));
+    EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+}
+
+TEST_F (DuringAShow, AStoredPageWaitsForItsServerToComeUp)
+{
+    home.storePageToReopen ("http://127.0.0.1:51561");
+    startClient();
+    ASSERT_TRUE (statusLineShows (true)) << "Waiting for 127.0.0.1...";
+
+    DirectorSimulator director ({ "--quiet" });
+    EXPECT_TRUE (pageLoaded (director));
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground));
+}
+
+TEST_F (DuringAShow, WaitingForAStoredPageCanBeStopped)
+{
+    home.storePageToReopen ("http://127.0.0.1:51561");
+    startClient();
+    ASSERT_TRUE (statusLineShows (true));
+    ASSERT_TRUE (client->click (statusLineCancel));
+    EXPECT_TRUE (statusLineShows (false));
+
+    DirectorSimulator director ({ "--quiet" });
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 4s).isObject());
+    EXPECT_TRUE (client->shows (emptyListSpot, listFill, 0ms));
+}
+
+TEST_F (DuringAShow, APageWhoseProcessEndsIsLoadedAgainOnce)
+{
+    DirectorSimulator director ({ "--quiet" });
+    startClient();
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (pageLoaded (director));
+
+    const auto killPageProcess = [&] {
+        std::optional<pid_t> process;
+        return MessageThread::waitUntil ([&] { return (process = client->webContentProcess()).has_value(); }, 10s) && kill (*process, SIGKILL) == 0;
+    };
+
+    ASSERT_TRUE (killPageProcess());
+    EXPECT_TRUE (pageLoaded (director));
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground));
+
+    // A second end within ten seconds: back to the panel, and the user is told.
+    ASSERT_TRUE (killPageProcess());
+    EXPECT_TRUE (client->dismissMessageBox ("Connection failed"));
+    EXPECT_TRUE (client->shows (emptyListSpot, listFill));
+}
+} // namespace
