@@ -6,8 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(
-    # compiler and build
-    cmake g++ make pkg-config
+    # compiler and build (patch applies the framework's mends)
+    cmake g++ make pkg-config patch
     # what JUCE's graphics, windowing and web view need
     libgtk-3-dev libwebkit2gtk-4.1-dev libfreetype-dev libfontconfig1-dev libx11-dev
     libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev libpng-dev
@@ -18,7 +18,7 @@ packages=(
 if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
     packages+=(
         googletest libgtest-dev libgmock-dev libbenchmark-dev
-        clang libclang-rt-14-dev
+        clang libclang-rt-14-dev clang-format git
         xvfb xdotool x11-utils
         dpkg-dev file
     )

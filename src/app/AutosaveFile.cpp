@@ -161,6 +161,11 @@ juce::File folder()
         .getChildFile ("Quorel Client");
 }
 
+juce::File location()
+{
+    return folder().getChildFile ("autosave.qrs");
+}
+
 bool holdsWellFormedTree (const void* data, size_t numBytes)
 {
     return TreeChecker (data, numBytes).tree();
@@ -179,7 +184,7 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file)
         return std::nullopt;
 
     std::optional<juce::MemoryBlock> result;
-    struct stat info {};
+    struct stat info = {};
 
     if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileSize)
     {

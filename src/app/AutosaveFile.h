@@ -13,8 +13,9 @@ constexpr juce::int64 maxFileSize = 1 << 20;
 // The type name of the stored-state tree.
 inline const juce::Identifier treeType { "masterNode" };
 
-// The folder "Quorel Client" in the user's documents folder.
+// The folder "Quorel Client" in the user's documents folder, and the file in it.
 juce::File folder();
+juce::File location();
 
 // The tree that the file holds, or an invalid tree when the file cannot be opened, is not a
 // regular file (a named pipe, a device, a folder) or yields no tree. The framework's reader trusts the counts and sizes in the stream, so the bytes are first

@@ -14,7 +14,7 @@ public:
     QuorelClientApplication() = default;
 
     const juce::String getApplicationName() override { return "Quorel Client"; }
-    const juce::String getApplicationVersion() override { return "1.4.0"; }
+    const juce::String getApplicationVersion() override { return QUOREL_VERSION; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String&) override

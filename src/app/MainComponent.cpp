@@ -1,6 +1,7 @@
 #include "MainComponent.h"
 
 #include "../shared/PropertyIDs.h"
+#include "../shared/WarningBox.h"
 #include "AutosaveFile.h"
 
 namespace
@@ -41,9 +42,8 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
     juce::LookAndFeel::setDefaultLookAndFeel (&iosLookAndFeel);
     iosLookAndFeel.getCurrentColourScheme().setUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground, juce::Colour (0xff0f0f0f));
 
-    const auto stateFolder = AutosaveFile::folder();
-    stateFolder.createDirectory();
-    autosaveFile = stateFolder.getChildFile ("autosave.qrs");
+    AutosaveFile::folder().createDirectory();
+    autosaveFile = AutosaveFile::location();
 
     // A file that yields no tree leaves the fresh tree in place, so the size and the URL are
     // remembered again from this run on.
@@ -257,7 +257,7 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
     if (status >= 400 || (value != nullptr && value->isBool() && (bool) *value))
     {
         showSelector();
-        showWarning ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director.");
+        ShowWarningBox ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director.");
         return;
     }
 
@@ -325,7 +325,7 @@ void MainComponent::handleNetworkError()
         return;
     }
 
-    showWarning ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
+    ShowWarningBox ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
 }
 
 void MainComponent::handleWebProcessEnded()
@@ -349,7 +349,7 @@ void MainComponent::handleWebProcessEnded()
     {
         finishLoad();
         showSelector();
-        showWarning ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
+        ShowWarningBox ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
         return;
     }
 
@@ -481,9 +481,4 @@ juce::String MainComponent::nameOfServer (const juce::String& host) const
             return session.name;
 
     return host;
-}
-
-void MainComponent::showWarning (const juce::String& title, const juce::String& message)
-{
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, nullptr, nullptr);
 }

@@ -44,9 +44,6 @@ public:
     // Starts loading the session's web interface at "http://" + address + ":51561".
     void connectToSession (const juce::String& address);
 
-    // The warning box of every user-facing failure: one "OK" button, nothing waits for it.
-    static void showWarning (const juce::String& title, const juce::String& message);
-
     static constexpr int sessionPagePort = 51561;
     static constexpr int loadTimeoutMs = 10000;
 

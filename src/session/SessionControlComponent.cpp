@@ -1,6 +1,7 @@
 #include "SessionControlComponent.h"
 
 #include "../app/MainComponent.h"
+#include "../shared/WarningBox.h"
 #include "../style/PanelColours.h"
 #include "ConnectionChecks.h"
 #include "Main_MacHelper.h"
@@ -302,7 +303,7 @@ void SessionControlComponent::connect()
     if (isAcceptedServerVersion (selectedSession.version))
         mainComponent->connectToSession (selectedSession.ipAddress);
     else
-        MainComponent::showWarning ("Incompatible version", "This version of Quorel Client needs Quorel Director version 1.2.0 or above.");
+        ShowWarningBox ("Incompatible version", "This version of Quorel Client needs Quorel Director version 1.2.0 or above.");
 }
 
 void SessionControlComponent::connectToTypedAddress (const juce::String& entered)
@@ -310,7 +311,7 @@ void SessionControlComponent::connectToTypedAddress (const juce::String& entered
     if (isValidIPv4Address (entered))
         mainComponent->connectToSession (entered);
     else
-        MainComponent::showWarning ("IP not valid", "The entered IP is not a valid IPv4 address");
+        ShowWarningBox ("IP not valid", "The entered IP is not a valid IPv4 address");
 }
 
 //==============================================================================

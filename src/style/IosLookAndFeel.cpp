@@ -1,10 +1,11 @@
 #include "IosLookAndFeel.h"
 
+#include "../shared/PropertyIDs.h"
 #include "YUB_DocumentWindowButton.h"
 
 namespace
 {
-const juce::Colour accent { 0xff2d5bc1 };
+const auto& accent = toggleOnColour;
 const juce::Colour sliderBackgroundTrack { 0xff121212 };
 const juce::Colour sliderValueTrack { 0xff202020 };
 const juce::Colour tooltipFill { 0xcc1e1e1e };

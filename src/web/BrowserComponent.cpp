@@ -1,21 +1,8 @@
 #include "BrowserComponent.h"
 
-#if JUCE_LINUX || JUCE_BSD
-#    include <dlfcn.h>
-#endif
-
 BrowserComponent::BrowserComponent (const Options& options)
     : juce::WebBrowserComponent (options)
 {
-#if JUCE_LINUX || JUCE_BSD
-    // The framework also loads the web engine's libraries into this process, and unloads them
-    // at shut-down while threads that the engine started there still run their code: the
-    // process then crashes on its way out. Once loaded, they stay until the process ends.
-    for (auto* library : { "libwebkit2gtk-4.1.so", "libjavascriptcoregtk-4.1.so", "libsoup-3.0.so",
-                           "libwebkit2gtk-4.0.so", "libjavascriptcoregtk-4.0.so", "libsoup-2.4.so",
-                           "libgtk-3.so", "libglib-2.0.so" })
-        dlopen (library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
 }
 
 BrowserComponent::~BrowserComponent() = default;

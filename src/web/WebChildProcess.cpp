@@ -16,9 +16,7 @@ namespace WebChildProcess
 void tieToParent ([[maybe_unused]] int argc, [[maybe_unused]] const char* const* argv)
 {
 #if JUCE_LINUX
-    static constexpr const char* parentVariable = "QUOREL_WEB_PARENT_PID";
-
-    if (argc >= 2 && std::strcmp (argv[1], "--juce-gtkwebkitfork-child") == 0)
+    if (argc >= 2 && std::strcmp (argv[1], childArgument) == 0)
     {
         prctl (PR_SET_PDEATHSIG, SIGKILL);
 

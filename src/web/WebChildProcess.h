@@ -6,5 +6,12 @@
 // in the child, asks the kernel to end the child as soon as its parent is gone.
 namespace WebChildProcess
 {
+// The framework's first argument of the child.
+inline constexpr const char* childArgument = "--juce-gtkwebkitfork-child";
+
+// The environment variable that names the parent's process id in the child (and in WebKit's
+// processes, which inherit it).
+inline constexpr const char* parentVariable = "QUOREL_WEB_PARENT_PID";
+
 void tieToParent (int argc, const char* const* argv);
-}
+} // namespace WebChildProcess

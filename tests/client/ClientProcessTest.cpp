@@ -52,7 +52,7 @@ struct StoredSizeCase
 {
     const char* what;
     juce::var width, height;
-    int expectedWidth, expectedHeight;
+    int expectedWidth, expectedHeight; // 0: the screen's
 };
 
 TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
@@ -62,8 +62,8 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
         { "a width stored as text", "1200", 640, 1200, 640 },
         { "below the minimum", 300, 200, 500, 500 },
         { "text that is no number", "wide", 600, 500, 600 },
-        // No window larger than the screen (1920 x 1080 here).
-        { "beyond the screen and the maximum", 200000, 150000, 1920, 1080 },
+        // No window larger than the screen.
+        { "beyond the screen and the maximum", 200000, 150000, 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -75,11 +75,14 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
 
         const auto window = client.waitForWindow();
         ASSERT_TRUE (window.has_value());
-        EXPECT_EQ (window->bounds.getWidth(), c.expectedWidth);
-        EXPECT_EQ (window->bounds.getHeight(), c.expectedHeight);
+        const auto screen = client.screen.screenBounds();
+        const auto expectedWidth = c.expectedWidth > 0 ? c.expectedWidth : screen.getWidth();
+        const auto expectedHeight = c.expectedHeight > 0 ? c.expectedHeight : screen.getHeight();
+        EXPECT_EQ (window->bounds.getWidth(), expectedWidth);
+        EXPECT_EQ (window->bounds.getHeight(), expectedHeight);
 
         ASSERT_EQ (client.quit(), std::optional<int> (0));
-        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (c.expectedWidth, c.expectedHeight)));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (expectedWidth, expectedHeight)));
     }
 }
 

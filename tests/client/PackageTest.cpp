@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace std::chrono_literals;
 
 namespace
@@ -41,7 +40,7 @@ protected:
 TEST_F (DebianPackage, SaysWhatItIsAndNeeds)
 {
     EXPECT_EQ (field ("Package"), "quorel-client");
-    EXPECT_EQ (field ("Version"), "1.4.0");
+    EXPECT_EQ (field ("Version"), QUOREL_VERSION);
     EXPECT_TRUE (field ("Description").startsWith ("Finds Quorel Director sessions"));
 
     const auto depends = field ("Depends");

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "web/WebChildProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -216,7 +218,7 @@ std::vector<std::string> ChildProcess::outputLines()
 std::vector<pid_t> ChildProcess::livingProcesses() const
 {
     std::vector<pid_t> found;
-    const auto mark = "QUOREL_WEB_PARENT_PID=" + std::to_string (processId);
+    const auto mark = std::string (WebChildProcess::parentVariable) + "=" + std::to_string (processId);
 
     if (auto* proc = opendir ("/proc"))
     {

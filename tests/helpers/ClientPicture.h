@@ -8,6 +8,7 @@
 // at (20, 20, 240 x 80).
 namespace ClientPicture
 {
+inline const juce::Colour background { 0xff1e1e1e }; // the window's, where nothing else paints
 inline const juce::Colour listFill { 0xff282828 };
 inline const juce::Colour sessionRow { 0xff3c3c3c };
 inline const juce::Colour selectedRow { 0xff2d5bc1 };

@@ -2,6 +2,7 @@
 
 #include "MessageThread.h"
 #include "Rendering.h"
+#include "web/WebChildProcess.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -148,7 +149,7 @@ std::optional<pid_t> RunningClient::webChild() const
         auto commandLine = readText ("/proc/" + std::to_string (pid) + "/cmdline");
         std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
 
-        if (commandLine.find (" --juce-gtkwebkitfork-child ") != std::string::npos)
+        if (commandLine.find (std::string (" ") + WebChildProcess::childArgument + " ") != std::string::npos)
             return pid;
     }
 

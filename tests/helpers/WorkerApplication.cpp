@@ -1,6 +1,6 @@
 #include "WorkerApplication.h"
 
-#include "../../src/web/WebChildProcess.h"
+#include "web/WebChildProcess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,7 +15,7 @@ class Worker final : public juce::JUCEApplicationBase
 {
 public:
     const juce::String getApplicationName() override { return "Quorel Client worker"; }
-    const juce::String getApplicationVersion() override { return "1.4.0"; }
+    const juce::String getApplicationVersion() override { return QUOREL_VERSION; }
     bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted (const juce::String&) override {}
     void suspended() override {}

@@ -1,3 +1,4 @@
+#include "ClientPicture.h"
 #include "PanelUnderTest.h"
 #include "Rendering.h"
 
@@ -5,15 +6,7 @@
 
 namespace
 {
-const juce::Colour listFill { 0xff282828 };
-const juce::Colour background { 0xff1e1e1e };
-const juce::Colour dimText { 0xff646464 };
-
-bool isDimText (juce::Colour c)
-{
-    // Anti-aliased grey text on the list: between the list's fill and the text colour.
-    return c.getRed() > 0x38 && c.getRed() <= 0x70 && std::abs (c.getRed() - c.getBlue()) < 4;
-}
+using namespace ClientPicture;
 
 struct LayoutCase
 {
@@ -138,7 +131,7 @@ TEST_F (PanelPicture, TheSelectedSessionsDetailsShowUnderTheList)
 TEST_F (PanelPicture, TheButtonRowLooksLikeOneControl)
 {
     const auto image = picture();
-    const juce::Colour buttonFill { 0xff3c3c3c };
+    const auto& buttonFill = sessionRow;
 
     // "Connect" (330, 482) joins "Auto" on its left: square corners there, round ones on the right.
     EXPECT_TRUE (Rendering::near (image.getPixelAt (330, 482), buttonFill));
@@ -163,8 +156,8 @@ TEST_F (PanelPicture, AScrollingListHasOneScrollBarBesideItsRows)
 
     // The scroll bar's column, right of the rows, shows no row.
     const auto image = picture();
-    EXPECT_TRUE (Rendering::near (image.getPixelAt (250 + 100, 100 + 60), juce::Colour (0xff3c3c3c)));
-    EXPECT_EQ (Rendering::count (image, { 250 + 294, 100 + 150, 6, 45 }, [] (juce::Colour c) { return Rendering::near (c, juce::Colour (0xff3c3c3c)); }), 0);
+    EXPECT_TRUE (Rendering::near (image.getPixelAt (250 + 100, 100 + 60), sessionRow));
+    EXPECT_EQ (Rendering::count (image, { 250 + 294, 100 + 150, 6, 45 }, [] (juce::Colour c) { return Rendering::near (c, sessionRow); }), 0);
 }
 
 TEST (PanelKeyboard, UpAndDownWalkTheListAndReturnConnects)

@@ -1,5 +1,5 @@
-#include "HostedClient.h"
 #include "DirectorSimulator.h"
+#include "HostedClient.h"
 #include "shared/PropertyIDs.h"
 
 using namespace std::chrono_literals;
@@ -37,7 +37,6 @@ protected:
                                              return boxes.size() == 1 && boxes[0].title == title && boxes[0].message == message; },
                                          15s);
     }
-
 };
 
 TEST_F (SessionPage, AHeardSessionOpensItsPageInPlaceOfThePanel)
