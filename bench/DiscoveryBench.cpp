@@ -62,7 +62,7 @@ struct ListWatch final : juce::ComponentListener
 
 struct Client
 {
-    explicit Client (DiscoveryListener::Pacing pacing) : main (pacing)
+    explicit Client (DiscoveryListener::Pacing pacing) : main (MainComponent::StartOptions { pacing, {} })
     {
         main.sessionControl.sessionListContent.addComponentListener (&watch);
     }

@@ -12,6 +12,8 @@ packages=(
     libgtk-3-dev libwebkit2gtk-4.1-dev libfreetype-dev libfontconfig1-dev libx11-dev
     libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev libpng-dev
     libjpeg-dev zlib1g-dev fonts-dejavu-core
+    # holding off the desktop's screen saver through the session bus
+    libdbus-1-dev
     # the Director simulator's HTTP server
     libcpp-httplib-dev
 )
@@ -19,8 +21,8 @@ if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
     packages+=(
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev clang-format git
-        xvfb xdotool x11-utils
-        dpkg-dev file
+        xvfb xdotool x11-utils xsettingsd dbus-daemon
+        dpkg-dev file lintian
     )
 fi
 if [ "${1:-}" = "--bench" ]; then

@@ -2,6 +2,8 @@
 
 #include "../shared/Utf8.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,17 +178,25 @@ namespace
 // The bytes of a regular file of at most maxFileSize bytes. Whatever else stands at the path (a
 // named pipe, a device, a folder) yields nothing, and nothing here can wait: a named pipe
 // without a writer would block an ordinary open for good.
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file)
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::String& whyNot)
 {
     const auto fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
     if (fd < 0)
+    {
+        whyNot = errno == ENOENT ? "there is no such file" : errno == ENXIO ? "it is not a regular file"
+                                                                            : juce::String (std::strerror (errno));
         return std::nullopt;
+    }
 
     std::optional<juce::MemoryBlock> result;
     struct stat info = {};
 
-    if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileSize)
+    if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        whyNot = "it is not a regular file";
+    else if (info.st_size > maxFileSize)
+        whyNot = "it is larger than " + juce::String (maxFileSize) + " bytes";
+    else
     {
         juce::MemoryBlock bytes ((size_t) info.st_size);
         size_t filled = 0;
@@ -213,11 +223,18 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file)
 }
 } // namespace
 
-juce::ValueTree read (const juce::File& file)
+juce::ValueTree read (const juce::File& file, juce::String* whyNone)
 {
-    const auto bytes = readRegularFile (file);
+    juce::String whyNot;
+    const auto bytes = readRegularFile (file, whyNot);
 
-    if (! bytes.has_value() || ! holdsWellFormedTree (bytes->getData(), bytes->getSize()))
+    if (bytes.has_value() && ! holdsWellFormedTree (bytes->getData(), bytes->getSize()))
+        whyNot = "it does not hold a well-formed state tree";
+
+    if (whyNone != nullptr)
+        *whyNone = whyNot;
+
+    if (whyNot.isNotEmpty())
         return {};
 
     return juce::ValueTree::readFromData (bytes->getData(), bytes->getSize());

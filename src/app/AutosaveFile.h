@@ -21,7 +21,8 @@ juce::File location();
 // regular file (a named pipe, a device, a folder) or yields no tree. The framework's reader trusts the counts and sizes in the stream, so the bytes are first
 // checked to be one well-formed tree (bounded size, counts and nesting, valid UTF-8 texts); a file
 // that fails the check yields no tree. Bytes after the tree are ignored.
-juce::ValueTree read (const juce::File& file);
+// whyNone, where given, says why there is no tree.
+juce::ValueTree read (const juce::File& file, juce::String* whyNone = nullptr);
 
 // Whether data begins with one well-formed tree; the check that read() applies.
 bool holdsWellFormedTree (const void* data, size_t numBytes);

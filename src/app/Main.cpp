@@ -1,9 +1,24 @@
+#include "../shared/Log.h"
 #include "../web/WebChildProcess.h"
+#include "CommandLine.h"
 #include "MainComponent.h"
 #include "QueuedWindowEvents.h"
 #include "QuitRequests.h"
+#include "ScreenSaverInhibitor.h"
 
 #include <csignal>
+#include <cstring>
+#include <iostream>
+
+#if JUCE_LINUX || JUCE_BSD
+#    include <X11/Xlib.h>
+#endif
+
+namespace
+{
+// What the command line asked for, read before the framework starts.
+CommandLine commandLine;
+} // namespace
 
 // The application: one main window whose content is the main component, the display kept awake
 // while it runs, and every way of quitting (the close button, the window manager, SIGTERM and
@@ -19,14 +34,18 @@ public:
 
     void initialise (const juce::String&) override
     {
+        Log::info (getApplicationName() + " " + getApplicationVersion() + " started");
         quitRequests = std::make_unique<QuitRequests>();
         queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
-        mainWindow = std::make_unique<MainWindow> (getApplicationName());
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), MainComponent::StartOptions { {}, commandLine.connectAddress });
         juce::Desktop::setScreenSaverEnabled (false);
+        screenSaverInhibitor = std::make_unique<ScreenSaverInhibitor> (getApplicationName(), "Showing Quorel Director sessions");
     }
 
     void shutdown() override
     {
+        Log::info ("quitting");
+        screenSaverInhibitor = nullptr;
         mainWindow = nullptr;
         queuedWindowEvents = nullptr;
         quitRequests = nullptr;
@@ -47,7 +66,7 @@ public:
     class MainWindow final : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow (const juce::String& name)
+        MainWindow (const juce::String& name, MainComponent::StartOptions options)
             : juce::DocumentWindow (name, juce::Colour (0xff0f0f0f), juce::DocumentWindow::allButtons, false)
         {
             // Set before the socket and the web view exist: writing to a closed connection
@@ -55,7 +74,7 @@ public:
             std::signal (SIGPIPE, SIG_IGN);
 
             setUsingNativeTitleBar (true);
-            setContentOwned (std::make_unique<MainComponent>().release(), true);
+            setContentOwned (std::make_unique<MainComponent> (std::move (options)).release(), true);
             setResizable (true, false);
             setResizeLimits (500, 500, 100000, 100000);
 
@@ -89,7 +108,32 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QuitRequests> quitRequests;
     std::unique_ptr<QueuedWindowEvents> queuedWindowEvents;
+    std::unique_ptr<ScreenSaverInhibitor> screenSaverInhibitor;
 };
+
+//==============================================================================
+namespace
+{
+// Whether there is a display to open windows on; the framework cannot start without one.
+bool displayCanBeOpened()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XCloseDisplay (display);
+        return true;
+    }
+
+    const auto* name = std::getenv ("DISPLAY");
+    std::cerr << "quorel-client: cannot open the display"
+              << (name != nullptr && *name != 0 ? std::string (" \"") + name + "\"" : std::string (": DISPLAY is not set"))
+              << "; it needs a graphical desktop" << std::endl;
+    return false;
+#else
+    return true;
+#endif
+}
+} // namespace
 
 //==============================================================================
 juce::JUCEApplicationBase* juce_CreateApplication();
@@ -101,6 +145,35 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 int main (int argc, char* argv[])
 {
     WebChildProcess::tieToParent (argc, argv);
+
+    // The web view's child process is this program too; its arguments are the framework's.
+    if (! (argc >= 2 && std::strcmp (argv[1], WebChildProcess::childArgument) == 0))
+    {
+        commandLine = CommandLine::parse (argc, argv);
+
+        switch (commandLine.action)
+        {
+            case CommandLine::Action::help:
+                std::cout << CommandLine::usage();
+                return 0;
+
+            case CommandLine::Action::version:
+                std::cout << "quorel-client " << QUOREL_VERSION << std::endl;
+                return 0;
+
+            case CommandLine::Action::refuse:
+                std::cerr << "quorel-client: " << commandLine.problem << " (quorel-client --help lists the options)" << std::endl;
+                return 2;
+
+            case CommandLine::Action::run:
+                break;
+        }
+
+        if (! displayCanBeOpened())
+            return 1;
+
+        Log::setVerbose (commandLine.verbose);
+    }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

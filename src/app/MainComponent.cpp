@@ -1,8 +1,12 @@
 #include "MainComponent.h"
 
+#include "../shared/Log.h"
 #include "../shared/PropertyIDs.h"
 #include "../shared/WarningBox.h"
+
 #include "AutosaveFile.h"
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -29,12 +33,12 @@ juce::String withHost (const juce::String& url, const juce::String& host)
 }
 } // namespace
 
-MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
+MainComponent::MainComponent (StartOptions options)
     : juce::Thread ("sessionThread"),
       browser (createBrowserOptions()),
       discoverySocket (std::make_unique<juce::DatagramSocket> (true)),
       sessionControl (this),
-      pacing (pacingToUse)
+      startOptions (std::move (options))
 {
     masterNode = juce::ValueTree (AutosaveFile::treeType);
 
@@ -47,8 +51,12 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
 
     // A file that yields no tree leaves the fresh tree in place, so the size and the URL are
     // remembered again from this run on.
-    if (auto stored = AutosaveFile::read (autosaveFile); stored.isValid())
+    juce::String whyNotRead;
+
+    if (auto stored = AutosaveFile::read (autosaveFile, &whyNotRead); stored.isValid())
         masterNode = stored;
+
+    logStateFile (whyNotRead);
 
     const int width = masterNode.getProperty (PropertyIDs::windowWidth, 1000);
     const int height = masterNode.getProperty (PropertyIDs::windowHeight, 700);
@@ -59,7 +67,7 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
     addChildComponent (sessionControl);
 
     browser.onPageFinished = [this] (const juce::String& url) { checkLoadedPage (url); };
-    browser.onNetworkError = [this] (const juce::String&) { handleNetworkError(); };
+    browser.onNetworkError = [this] (const juce::String& errorInfo) { handleNetworkError (errorInfo); };
     browser.onProcessEnded = [this] { handleWebProcessEnded(); };
 
     addChildComponent (lostStrip);
@@ -76,17 +84,42 @@ MainComponent::MainComponent (DiscoveryListener::Pacing pacingToUse)
         sessionsHeard (heard);
         sessionControl.updateSessions (std::move (heard));
     };
-    discoveryHandOff.onListeningChanged = [this] (bool listening) { sessionControl.setListening (listening); };
+    discoveryHandOff.onListeningChanged = [this] (bool listening) {
+        if (listening)
+            Log::info ("listening for Quorel Director sessions on UDP port " + juce::String (discoveryPort) + " again");
+
+        sessionControl.setListening (listening);
+    };
 
     DiscoveryListener::prepareSocket (*discoverySocket);
+    errno = 0;
     discoverySocket->bindToPort (discoveryPort);
-    sessionControl.setListening (DiscoveryListener::isListening (discoverySocket.get()));
+    const auto whyNotBound = errno;
+    const auto listening = DiscoveryListener::isListening (discoverySocket.get());
+    sessionControl.setListening (listening);
+
+    if (listening)
+        Log::info ("listening for Quorel Director sessions on UDP port " + juce::String (discoveryPort));
+    else
+        Log::warning ("cannot listen for Quorel Director sessions on UDP port " + juce::String (discoveryPort) + ": "
+                      + (whyNotBound != 0 ? juce::String (std::strerror (whyNotBound)) : juce::String ("no socket"))
+                      + "; trying again every second");
 
     startThread();
 
     const auto storedUrl = masterNode.getProperty (PropertyIDs::autoConnectionUrl).toString();
 
-    if (storedUrl.isNotEmpty())
+    if (startOptions.connectAddress.has_value())
+    {
+        // The server asked for on the command line goes through the checks of "Manual IP", in
+        // place of the stored session.
+        sessionControl.setVisible (true);
+        juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), address = *startOptions.connectAddress] {
+            if (safeThis != nullptr)
+                safeThis->sessionControl.connectToTypedAddress (address);
+        });
+    }
+    else if (storedUrl.isNotEmpty())
     {
         autoConnecting = true;
         sessionControl.setVisible (true);
@@ -137,7 +170,7 @@ void MainComponent::resized()
 
 void MainComponent::run()
 {
-    DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer, pacing);
+    DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer, startOptions.pacing);
     discoveryHandOff.connect (listener);
     listener.run();
 }
@@ -145,7 +178,20 @@ void MainComponent::run()
 //==============================================================================
 void MainComponent::saveMasterNode()
 {
-    AutosaveFile::write (masterNode, autosaveFile);
+    if (AutosaveFile::write (masterNode, autosaveFile))
+        Log::info ("state file written: " + autosaveFile.getFullPathName());
+    else
+        Log::warning ("state file not written: " + autosaveFile.getFullPathName());
+}
+
+void MainComponent::logStateFile (const juce::String& whyNotRead)
+{
+    if (whyNotRead.isEmpty())
+        Log::info ("state file read: " + autosaveFile.getFullPathName());
+    else if (! autosaveFile.exists() && ! autosaveFile.isSymbolicLink())
+        Log::info ("no state file yet: " + autosaveFile.getFullPathName() + " (written at quit)");
+    else
+        Log::warning ("state file ignored, as " + whyNotRead + ": " + autosaveFile.getFullPathName() + " (replaced at quit)");
 }
 
 void MainComponent::connectToSession (const juce::String& address)
@@ -168,6 +214,9 @@ void MainComponent::startLoad (Load load)
         const auto what = load.sessionName.isNotEmpty() ? load.sessionName + " (" + host + ")" : host;
         sessionControl.connectionStatus.show ("Connecting to " + what + ellipsis, [this] { cancelLoad(); });
     }
+
+    static const juce::StringArray startedBy { "the user", "the stored session", "the stored session, whose server answers", "reconnection" };
+    Log::info ("loading " + load.url + " (for " + startedBy[(int) load.kind] + ")");
 
     const auto url = load.url;
     pendingLoad = std::move (load);
@@ -248,6 +297,7 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
 
     if (result.getError() != nullptr)
     {
+        Log::warning ("page refused, as it could not be checked: " + url + " (" + result.getError()->message + ")");
         showSelector();
         return;
     }
@@ -256,6 +306,7 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
 
     if (status >= 400 || (value != nullptr && value->isBool() && (bool) *value))
     {
+        Log::warning ("page refused, as " + (status >= 400 ? "the server answered with HTTP status " + juce::String (status) : juce::String ("it has no client for Quorel Client")) + ": " + url);
         showSelector();
         ShowWarningBox ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director.");
         return;
@@ -272,6 +323,7 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
         saveMasterNode();
     }
 
+    Log::info ("page accepted: " + url);
     autoConnecting = false;
     stopWaiting();
 
@@ -292,13 +344,15 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
     sessionControl.setVisible (false);
 }
 
-void MainComponent::handleNetworkError()
+void MainComponent::handleNetworkError (const juce::String& why)
 {
     const auto load = finishLoad();
 
     // The failure of a load that was cancelled or timed out has been dealt with.
     if (! load.has_value() && ! shownPage.has_value())
         return;
+
+    Log::warning ("load failed: " + (load.has_value() ? load->url : shownPage->url) + " (" + why + ")");
 
     if (load.has_value())
         browser.stop();
@@ -334,10 +388,12 @@ void MainComponent::handleWebProcessEnded()
     if (! shownPage.has_value() || (pendingLoad.has_value() && pendingLoad->kind != LoadKind::reconnection))
     {
         if (pendingLoad.has_value())
-            handleNetworkError();
+            handleNetworkError ("the web view's process ended");
 
         return;
     }
+
+    Log::warning ("the process that showed " + shownPage->url + " ended");
 
     // The shown page is gone with its process: it is loaded again once, unless its process
     // ended shortly before as well.
@@ -390,6 +446,7 @@ void MainComponent::startWaiting (const juce::String& url)
 
     waitingForUrl = url;
     lastWaitedLoad = juce::Time::getMillisecondCounter();
+    Log::info ("waiting for " + hostOf (url) + " to answer, to open " + url);
     sessionControl.connectionStatus.show ("Waiting for " + hostOf (url) + ellipsis, [this] { stopWaiting(); });
     serverProbe.watch (hostOf (url), portOf (url));
 }
@@ -465,6 +522,10 @@ void MainComponent::showLostStrip (bool shouldShow)
 {
     if (std::exchange (serverLost, shouldShow) == shouldShow)
         return;
+
+    if (shownPage.has_value())
+        Log::write (shouldShow ? Log::Level::warning : Log::Level::info,
+                    shouldShow ? "the server of " + shownPage->url + " stopped answering; reconnecting" : "reconnected: " + shownPage->url);
 
     if (shouldShow && shownPage.has_value())
         lostStrip.setServerName (shownPage->sessionName.isNotEmpty() ? shownPage->sessionName : nameOfServer (hostOf (shownPage->url)));

@@ -30,8 +30,16 @@ class MainComponent final : public juce::Component,
                             public juce::Thread
 {
 public:
-    // pacing says how the discovery thread takes datagrams in (the benchmarks change it).
-    explicit MainComponent (DiscoveryListener::Pacing pacing = {});
+    struct StartOptions
+    {
+        // How the discovery thread takes datagrams in (the benchmarks change it).
+        DiscoveryListener::Pacing pacing;
+
+        // A server to open at start, as "Manual IP" would, in place of the stored session.
+        std::optional<juce::String> connectAddress;
+    };
+
+    explicit MainComponent (StartOptions options = {});
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -87,11 +95,12 @@ private:
 
     juce::WebBrowserComponent::Options createBrowserOptions();
     void startLoad (Load load);
+    void logStateFile (const juce::String& whyNotRead);
     std::optional<Load> finishLoad();
     void cancelLoad();
     void checkLoadedPage (const juce::String& url);
     void pageChecked (const juce::String& url, int status, const juce::WebBrowserComponent::EvaluationResult& result);
-    void handleNetworkError();
+    void handleNetworkError (const juce::String& why);
     void handleWebProcessEnded();
     void backToSelector();
     void showSelector();
@@ -104,14 +113,14 @@ private:
     void showLostStrip (bool shouldShow);
     juce::String nameOfServer (const juce::String& host) const;
 
-    const DiscoveryListener::Pacing pacing;
+    const StartOptions startOptions;
     DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
 
     // A load that the client started and whose page is neither accepted nor refused yet, and a
     // number that tells the checks of earlier loads apart.
     std::optional<Load> pendingLoad;
     int loadNumber = 0;
-    juce::TimedCallback loadTimeout { [this] { handleNetworkError(); } }; // stops the load first
+    juce::TimedCallback loadTimeout { [this] { handleNetworkError ("no page after " + juce::String (loadTimeoutMs / 1000) + " s"); } };
 
     std::optional<ShownPage> shownPage;
     bool serverLost = false;

@@ -1,5 +1,7 @@
 #include "DiscoveryListener.h"
 
+#include "../shared/Log.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -13,6 +15,7 @@ namespace
 constexpr int waitTimeoutMs = 500;
 constexpr int idleSleepMs = 100;
 constexpr juce::uint32 rebuildIntervalMs = 1000;
+constexpr juce::uint32 dropSummaryIntervalMs = 5000;
 
 void setCloseOnExecAndNonBlocking (int fd)
 {
@@ -76,9 +79,12 @@ void DiscoveryListener::run()
 {
     listening = isListening (socket.get());
     lastRebuild = juce::Time::getMillisecondCounter();
+    lastDropSummary = lastRebuild;
 
     while (! thread.threadShouldExit())
     {
+        reportDrops();
+
         if (! listening)
         {
             if (juce::Time::getMillisecondCounter() - lastRebuild >= rebuildIntervalMs)
@@ -159,17 +165,46 @@ DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
         // A datagram shorter than a block, an empty one included, is dropped on its own: it is
         // never joined to the next sender's bytes. A longer one was cut to the buffer's size.
         if (received < (ssize_t) sizeof (buffer))
+        {
+            ++droppedShort;
             continue;
+        }
 
         char address[INET_ADDRSTRLEN] = {};
         inet_ntop (AF_INET, &sender.sin_addr, address, sizeof (address));
 
-        if (auto session = decodeAnnouncement (buffer, juce::String (address), juce::Time::getMillisecondCounter()))
-            if (onSessionHeard != nullptr)
-                onSessionHeard (*session);
+        const auto session = decodeAnnouncement (buffer, juce::String (address), juce::Time::getMillisecondCounter());
+
+        if (! session.has_value())
+        {
+            ++droppedNotAnnouncements;
+            continue;
+        }
+
+        if (Log::isVerbose())
+            Log::debug ("announcement from " + session->ipAddress + ": " + session->name + " (id " + session->id + ", version " + session->version + ")");
+
+        if (onSessionHeard != nullptr)
+            onSessionHeard (*session);
     }
 
     return Drained::moreReady;
+}
+
+void DiscoveryListener::reportDrops()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now - lastDropSummary < dropSummaryIntervalMs)
+        return;
+
+    if (droppedShort + droppedNotAnnouncements > 0)
+        Log::info ("dropped " + juce::String (droppedShort + droppedNotAnnouncements) + " datagrams in the last "
+                   + juce::String ((now - lastDropSummary + 500) / 1000) + " s: " + juce::String (droppedShort)
+                   + " shorter than an announcement, " + juce::String (droppedNotAnnouncements) + " not announcements");
+
+    droppedShort = droppedNotAnnouncements = 0;
+    lastDropSummary = now;
 }
 
 void DiscoveryListener::rebuildSocket()

@@ -78,6 +78,7 @@ private:
     Drained takeInReadyDatagrams();
     void rebuildSocket();
     void setListening (bool);
+    void reportDrops();
 
     juce::Thread& thread;
     std::unique_ptr<juce::DatagramSocket>& socket;
@@ -87,6 +88,11 @@ private:
     bool listening = false;
     juce::uint32 lastRebuild = 0;
     int wakePipe[2] = { -1, -1 };
+
+    // Datagrams dropped since the last summary, by reason; a summary goes to the log at most
+    // every few seconds, never a line per datagram.
+    int droppedShort = 0, droppedNotAnnouncements = 0;
+    juce::uint32 lastDropSummary = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiscoveryListener)
 };

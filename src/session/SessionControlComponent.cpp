@@ -1,6 +1,7 @@
 #include "SessionControlComponent.h"
 
 #include "../app/MainComponent.h"
+#include "../shared/Log.h"
 #include "../shared/WarningBox.h"
 #include "../style/PanelColours.h"
 #include "ConnectionChecks.h"
@@ -161,7 +162,17 @@ void SessionControlComponent::timerCallback()
     const auto expired = sessions.expire (now);
 
     for (const auto& entry : expired)
+    {
+        if (sessionLines.allows (now))
+            Log::info ("session gone (not heard for " + juce::String (SessionRegistry::expiryMs / 1000.0, 1) + " s): " + describe (entry));
+
         sessionButtons.removeObject (entry.button);
+    }
+
+    sessionLines.flush (now);
+
+    if (! sessions.isFull())
+        fullListReported = false;
 
     if (! expired.empty())
     {
@@ -224,6 +235,9 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
 
     if (heard == SessionRegistry::Heard::added)
     {
+        if (sessionLines.allows())
+            Log::info ("session heard: " + describe (record));
+
         auto& entry = sessions.at (id);
         auto* button = static_cast<YubTextButton*> (sessionButtons.add (std::make_unique<YubTextButton>()));
         entry.button = button;
@@ -236,9 +250,11 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
 
         selectAtLeastOneSession();
     }
-    else if (heard == SessionRegistry::Heard::refusedAsFull && onSessionRefused != nullptr)
+    else if (heard == SessionRegistry::Heard::refusedAsFull && ! std::exchange (fullListReported, true))
     {
-        onSessionRefused (record);
+        Log::warning ("the list holds " + juce::String ((int) sessions.getCapacity()) + " sessions, as many as it can: sessions heard for the first "
+                                                                                        "time are not listed until others go (the first one refused: "
+                      + describe (record) + ")");
     }
 
     // The selection follows the latest announcement, so the address used for connecting stays
@@ -250,6 +266,11 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
     }
 
     return heard == SessionRegistry::Heard::added;
+}
+
+juce::String SessionControlComponent::describe (const QuorelSession& session)
+{
+    return "\"" + session.name + "\" (id \"" + session.id + "\", version " + session.version + ") at " + session.ipAddress;
 }
 
 void SessionControlComponent::repaintPlaceholderIfNeeded()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../shared/Log.h"
 #include "../style/YubTextButton.h"
 #include "ConnectionStatusLine.h"
 #include "QuorelSession.h"
@@ -46,15 +47,15 @@ public:
     // Runs the "Connect" action on the current selection.
     void connect();
 
+    // Checks an address as "Manual IP" does, and connects to it or says that it is not valid.
+    void connectToTypedAddress (const juce::String& entered);
+
     // While the client cannot listen for announcements, the empty list says so instead of
     // claiming that there are no sessions.
     void setListening (bool isListening);
 
     // The millisecond counter against which sessions are refreshed and expire; tests replace it.
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
-
-    // Called with a newly heard session that is not listed because the list is full.
-    std::function<void (const QuorelSession&)> onSessionRefused;
 
     YubTextButton connectButton;
     YubTextButton autoConnectButton;
@@ -71,15 +72,20 @@ public:
 
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
-    void connectToTypedAddress (const juce::String& entered);
     void moveSelection (int delta);
     bool takeIn (const juce::String& id, QuorelSession record);
     void repaintPlaceholderIfNeeded();
+    static juce::String describe (const QuorelSession&);
 
     static constexpr int scrollingRowWidth = 294;
 
     bool listening = true;
     bool placeholderShown = true;
+
+    // Sessions heard and gone are logged a few a second at most; a full list once until it has
+    // room again.
+    Log::Throttle sessionLines { "sessions heard or gone" };
+    bool fullListReported = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SessionControlComponent)
 };

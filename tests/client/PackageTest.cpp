@@ -15,6 +15,7 @@ juce::String run (std::vector<std::string> arguments)
 {
     ChildProcess process ({ std::move (arguments), {}, false });
     process.waitForExit (30s);
+    process.waitForEndOfOutput (10s);
     juce::StringArray lines;
 
     for (const auto& line : process.outputLines())
@@ -52,6 +53,45 @@ TEST_F (DebianPackage, SaysWhatItIsAndNeeds)
         EXPECT_TRUE (depends.contains (needed)) << needed << " in " << depends;
 
     EXPECT_FALSE (depends.contains ("-dev")) << depends;
+
+    // Each package once.
+    juce::StringArray names;
+
+    for (const auto& entry : juce::StringArray::fromTokens (depends, ",", {}))
+        names.add (entry.trim().upToFirstOccurrenceOf (" ", false, false));
+
+    names.sort (false);
+    const auto count = names.size();
+    names.removeDuplicates (false);
+    EXPECT_EQ (names.size(), count) << depends;
+
+    // What it says it takes on disk is what it holds (its files, in KiB).
+    const auto listing = run ({ "/usr/bin/dpkg-deb", "-c", package.getFullPathName().toStdString() });
+    juce::int64 bytes = 0;
+
+    for (const auto& line : juce::StringArray::fromLines (listing))
+    {
+        auto columns = juce::StringArray::fromTokens (line, true);
+        columns.removeEmptyStrings();
+        bytes += columns[2].getLargeIntValue();
+    }
+
+    EXPECT_NEAR (field ("Installed-Size").getLargeIntValue(), bytes / 1024, 64);
+}
+
+TEST_F (DebianPackage, LintianFindsNoErrorOrWarning)
+{
+    if (! juce::File ("/usr/bin/lintian").existsAsFile())
+        GTEST_SKIP() << "lintian is not installed (./test.sh installs it)";
+
+    ChildProcess lintian ({ { "/usr/bin/lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", package.getFullPathName().toStdString() } });
+    const auto status = lintian.waitForExit (std::chrono::minutes (5));
+    juce::StringArray lines;
+
+    for (const auto& line : lintian.outputLines())
+        lines.add (line);
+
+    EXPECT_EQ (status, std::optional<int> (0)) << lines.joinIntoString ("\n");
 }
 
 TEST_F (DebianPackage, HoldsTheClientItsDesktopEntryIconAndLicence)
@@ -60,8 +100,15 @@ TEST_F (DebianPackage, HoldsTheClientItsDesktopEntryIconAndLicence)
 
     for (const auto* path : { "./usr/bin/quorel-client", "./usr/share/applications/quorel-client.desktop",
                               "./usr/share/icons/hicolor/scalable/apps/quorel-client.svg", "./usr/share/doc/quorel-client/copyright",
-                              "./usr/share/doc/quorel-client/LICENSE", "./usr/lib/quorel-client/libwebkit2gtk-4.1.so -> " })
+                              "./usr/share/doc/quorel-client/LICENSE", "./usr/share/doc/quorel-client/changelog.gz",
+                              "./usr/share/man/man1/quorel-client.1.gz" })
         EXPECT_TRUE (files.contains (path)) << path;
+
+    // The program carries no debug information.
+    TemporaryHome home;
+    const auto root = home.folder().getChildFile ("unpacked");
+    run ({ "/usr/bin/dpkg-deb", "-x", package.getFullPathName().toStdString(), root.getFullPathName().toStdString() });
+    EXPECT_FALSE (run ({ "/usr/bin/file", root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString() }).contains ("not stripped"));
 }
 
 TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
@@ -74,10 +121,6 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
     EXPECT_TRUE (desktop.contains ("\nName=Quorel Client\n"));
     EXPECT_TRUE (desktop.contains ("\nStartupWMClass=Quorel Client\n"));
     EXPECT_TRUE (desktop.contains ("\nExec=quorel-client\n"));
-
-    // The web engine's unversioned names lead to the runtime libraries.
-    for (auto& link : root.getChildFile ("usr/lib/quorel-client").findChildFiles (juce::File::findFiles, false))
-        EXPECT_TRUE (link.getLinkedTarget().existsAsFile()) << link.getFileName();
 
     home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--quiet" });
@@ -96,9 +139,21 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
     start.environment["PATH"] = root.getChildFile ("usr/bin").getFullPathName().toStdString() + ":/usr/bin:/bin";
     start.workingDirectory = home.folder().getFullPathName().toStdString();
 
+    // The dynamic linker says which names the web engine is opened by: the runtime packages' own.
+    start.environment["LD_DEBUG"] = "files";
+    start.readLog = true;
+
     RunningClient client (home, start);
     ASSERT_TRUE (client.waitForWindow().has_value());
     EXPECT_TRUE (director.waitForEvent ("page-report", 20s).isObject()) << "the unpacked client loads the stored page";
+
+    const auto opened = [&] (const std::string& name) {
+        const auto lines = client.process.outputLines();
+        return std::any_of (lines.begin(), lines.end(), [&] (const std::string& l) { return l.find ("file=" + name + " [0];  dynamically loaded") != std::string::npos; });
+    };
+
+    EXPECT_TRUE (opened ("libwebkit2gtk-4.1.so.0"));
+    EXPECT_FALSE (opened ("libwebkit2gtk-4.1.so")) << "the development packages' name";
 
     EXPECT_EQ (client.quit(), std::optional<int> (0));
 }

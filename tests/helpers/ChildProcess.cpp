@@ -77,6 +77,9 @@ ChildProcess::ChildProcess (const Options& options)
         setpgid (0, 0);
         dup2 (output[1], STDOUT_FILENO);
 
+        if (options.readErrors)
+            dup2 (output[1], STDERR_FILENO);
+
         dup2 (input[0], STDIN_FILENO);
 
         if (! options.workingDirectory.empty() && chdir (options.workingDirectory.c_str()) != 0)
@@ -185,6 +188,23 @@ void ChildProcess::readOutput (int fd)
     }
 
     close (fd);
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (! pending.empty())
+            lines.push_back (pending);
+
+        outputEnded = true;
+    }
+
+    linesChanged.notify_all();
+}
+
+bool ChildProcess::waitForEndOfOutput (std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    return linesChanged.wait_for (guard, timeout, [this] { return outputEnded; });
 }
 
 std::optional<std::string> ChildProcess::waitForLine (const std::function<bool (const std::string&)>& matches,

@@ -22,9 +22,11 @@ public:
         Options (std::vector<std::string> argumentsToUse = {},
                  std::map<std::string, std::string> environmentToUse = {},
                  bool shouldPipeInput = false,
-                 std::string workingDirectoryToUse = {})
+                 std::string workingDirectoryToUse = {},
+                 bool shouldReadErrors = false)
             : arguments (std::move (argumentsToUse)), environment (std::move (environmentToUse)),
-              pipeInput (shouldPipeInput), workingDirectory (std::move (workingDirectoryToUse))
+              pipeInput (shouldPipeInput), workingDirectory (std::move (workingDirectoryToUse)),
+              readErrors (shouldReadErrors)
         {
         }
 
@@ -34,6 +36,7 @@ public:
         std::map<std::string, std::string> environment; // added to or replacing the test's own
         bool pipeInput = false;
         std::string workingDirectory; // the test's own when empty
+        bool readErrors = false; // standard error comes with the output lines (else it is the test's)
     };
 
     explicit ChildProcess (const Options& options);
@@ -57,6 +60,10 @@ public:
                                             std::chrono::milliseconds timeout);
     std::vector<std::string> outputLines();
 
+    // Waits until everything the program (and whatever it started) wrote has been read: after
+    // its exit, its last lines may still be on their way.
+    bool waitForEndOfOutput (std::chrono::milliseconds timeout);
+
     // Processes that are still alive (not zombies) and belong to this one: its process group,
     // and whatever carries the client's mark of its web child processes.
     std::vector<pid_t> livingProcesses() const;
@@ -75,4 +82,5 @@ private:
     std::condition_variable linesChanged;
     std::vector<std::string> lines;
     size_t firstUnmatched = 0;
+    bool outputEnded = false;
 };

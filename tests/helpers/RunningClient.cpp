@@ -21,6 +21,7 @@ ChildProcess::Options optionsFor (const TemporaryHome& home, const RunningClient
     options.environment = start.environment;
     options.environment["HOME"] = home.folder().getFullPathName().toStdString();
     options.workingDirectory = start.workingDirectory;
+    options.readErrors = start.readLog;
     return options;
 }
 

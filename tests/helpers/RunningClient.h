@@ -19,6 +19,7 @@ public:
         std::vector<std::string> arguments;
         std::map<std::string, std::string> environment; // besides HOME
         std::string workingDirectory;
+        bool readLog = false; // the log (standard error) comes with the output lines
     };
 
     explicit RunningClient (const TemporaryHome& home);

@@ -186,3 +186,9 @@ void X11Screen::requestClose (unsigned long window)
     XSendEvent (display, window, False, NoEventMask, &event);
     XFlush (display);
 }
+
+bool X11Screen::selectionHasOwner (const char* selection)
+{
+    auto* display = connection->display;
+    return display != nullptr && XGetSelectionOwner (display, XInternAtom (display, selection, False)) != None;
+}

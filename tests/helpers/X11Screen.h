@@ -33,6 +33,9 @@ public:
     // Sends WM_DELETE_WINDOW, as a window manager's close button does.
     void requestClose (unsigned long window);
 
+    // Whether a program owns the selection (for example "_XSETTINGS_S0", the desktop's settings).
+    bool selectionHasOwner (const char* selection);
+
     X11Screen (const X11Screen&) = delete;
     X11Screen& operator= (const X11Screen&) = delete;
 

@@ -1,0 +1,85 @@
+#include "Log.h"
+
+#include <atomic>
+#include <unistd.h>
+
+namespace Log
+{
+namespace
+{
+std::atomic<bool> verbose { false };
+
+const char* nameOf (Level level)
+{
+    switch (level)
+    {
+        case Level::error:
+            return "error";
+        case Level::warning:
+            return "warning";
+        case Level::info:
+            return "info";
+        case Level::debug:
+            return "debug";
+    }
+
+    return "";
+}
+} // namespace
+
+void setVerbose (bool shouldBeVerbose)
+{
+    verbose = shouldBeVerbose;
+}
+
+bool isVerbose()
+{
+    return verbose;
+}
+
+void write (Level level, const juce::String& message)
+{
+    if (level == Level::debug && ! verbose)
+        return;
+
+    const auto now = juce::Time::getCurrentTime();
+    const auto line = now.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3) + " "
+                      + nameOf (level) + ": " + message + "\n";
+
+    // One write a line, so that lines of several threads never mix.
+    const auto* text = line.toRawUTF8();
+    [[maybe_unused]] const auto written = ::write (STDERR_FILENO, text, std::strlen (text));
+}
+
+Throttle::Throttle (juce::String whatIsCounted, int lines, juce::uint32 interval)
+    : what (std::move (whatIsCounted)), linesPerInterval (lines), intervalMs (interval)
+{
+}
+
+void Throttle::flush (juce::uint32 now)
+{
+    if (now - intervalStart < intervalMs)
+        return;
+
+    if (heldBack > 0)
+        info (juce::String (heldBack) + " more " + what + " in the last " + juce::String (intervalMs / 1000) + " s");
+
+    intervalStart = now;
+    written = 0;
+    heldBack = 0;
+}
+
+bool Throttle::allows (juce::uint32 now)
+{
+    flush (now);
+
+    if (written < linesPerInterval)
+    {
+        ++written;
+        return true;
+    }
+
+    ++heldBack;
+    return false;
+}
+} // namespace Log
