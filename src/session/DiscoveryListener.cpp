@@ -92,12 +92,16 @@ void DiscoveryListener::run()
 
             if (! listening)
             {
-                thread.wait (idleSleepMs);
+                const auto sinceRebuild = juce::Time::getMillisecondCounter() - lastRebuild;
+                thread.wait ((int) (rebuildIntervalMs - juce::jmin (sinceRebuild, rebuildIntervalMs)));
                 continue;
             }
         }
 
-        switch (waitForDatagram (waitTimeoutMs))
+        // While nothing arrives the thread sleeps until a datagram, a stop request or a summary of
+        // dropped datagrams is due: an idle client is not woken for nothing. (The first design
+        // woke every 600 ms.)
+        switch (waitForDatagram (pacing.sleepAfterEveryTurn ? waitTimeoutMs : timeUntilDropSummary()))
         {
             case Readiness::ready:
                 // The turn goes straight back to waiting, so a datagram is taken in as soon as it
@@ -109,6 +113,10 @@ void DiscoveryListener::run()
                 break;
 
             case Readiness::nothing:
+                if (pacing.sleepAfterEveryTurn)
+                    thread.wait (idleSleepMs);
+                break;
+
             case Readiness::failed:
                 thread.wait (idleSleepMs);
                 break;
@@ -189,6 +197,15 @@ DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
     }
 
     return Drained::moreReady;
+}
+
+int DiscoveryListener::timeUntilDropSummary() const
+{
+    if (droppedShort + droppedNotAnnouncements == 0)
+        return -1;
+
+    const auto since = juce::Time::getMillisecondCounter() - lastDropSummary;
+    return (int) (dropSummaryIntervalMs - juce::jmin (since, dropSummaryIntervalMs));
 }
 
 void DiscoveryListener::reportDrops()

@@ -25,7 +25,7 @@ struct DiscoveryPacing
 // port and the receive buffer belong to the thread's owner, which creates and binds the first
 // socket before it starts the thread; while the thread runs only the listener touches them. After
 // a read error, or while the socket is not bound, the listener builds a new socket, at most about
-// once a second. A stop request of the thread wakes it at once.
+// once a second. A stop request of the thread wakes it at once; otherwise an idle listener sleeps.
 class DiscoveryListener final : private juce::Thread::Listener
 {
 public:
@@ -79,6 +79,7 @@ private:
     void rebuildSocket();
     void setListening (bool);
     void reportDrops();
+    int timeUntilDropSummary() const;
 
     juce::Thread& thread;
     std::unique_ptr<juce::DatagramSocket>& socket;

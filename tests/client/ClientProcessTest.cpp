@@ -1,3 +1,5 @@
+#include "ClientPicture.h"
+#include "DirectorSimulator.h"
 #include "MessageThread.h"
 #include "RunningClient.h"
 #include "shared/PropertyIDs.h"
@@ -113,6 +115,29 @@ TEST (Client, QuitsTheSameWayOnEveryQuitRequest)
         EXPECT_TRUE (home.storedState().isEquivalentTo (sized (900, 650)));
         EXPECT_TRUE (nothingLeftOf (client));
     }
+}
+
+TEST (Client, AWindowThatRestedRepaintsAtOnce)
+{
+    TemporaryHome home;
+    DirectorSimulator director ({ "--quiet" });
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+    ASSERT_TRUE (client.shows (ClientPicture::firstRow, ClientPicture::sessionRow));
+
+    // Long enough for the window to stop following the display and let its drawing image go.
+    MessageThread::idle (4s);
+
+    const auto row = ClientPicture::firstRow - juce::Point<int> (100, 0); // left of the name
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE (client.moveMouse (row));
+    EXPECT_TRUE (client.shows (row, ClientPicture::sessionRow.withMultipliedBrightness (1.2f), 300ms)) << "hovered";
+    EXPECT_LT (std::chrono::steady_clock::now() - started, 500ms);
+
+    MessageThread::idle (4s);
+    ASSERT_TRUE (client.click (row));
+    EXPECT_TRUE (client.shows (row, ClientPicture::hoveredSelectedRow, 300ms)) << "pressed and selected";
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
 }
 
 TEST (Client, TwoCopiesRunAtOnceAndBothListen)

@@ -114,6 +114,13 @@ bool RunningClient::click (juce::Point<int> inWindow)
     return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
 }
 
+bool RunningClient::moveMouse (juce::Point<int> inWindow)
+{
+    const auto at = window.bounds.getPosition() + inWindow;
+    ChildProcess xdotool ({ { "/usr/bin/xdotool", "mousemove", std::to_string (at.x), std::to_string (at.y) }, {}, false });
+    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
+}
+
 bool RunningClient::pressKeys (const std::vector<std::string>& keys)
 {
     std::vector<std::string> arguments { "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window.id), "key", "--delay", "100" };

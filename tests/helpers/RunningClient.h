@@ -40,6 +40,7 @@ public:
     // A click of the first mouse button at a spot of the window, and keys typed into it; false
     // when they could not be sent.
     bool click (juce::Point<int> inWindow);
+    bool moveMouse (juce::Point<int> inWindow);
     bool pressKeys (const std::vector<std::string>& keys);
 
     // Waits for a message box of the client with this title and dismisses it with Return, as
