@@ -1,21 +1,25 @@
-// The real client as a whole process tree (its web child and WebKit's processes included).
+// The real client as a whole process tree (its web child and WebKit's processes included), side by
+// side with Chromium showing the same page as an app window (Debian's chromium, --app=URL, a fresh
+// profile, the flags that keep it off the network), under the same display, taking turns.
 //
-//   bench_client page <runs>      from start to the page's request at the simulator, and the
-//                                 tree's peak memory, for quorel-client and for Chromium opening
-//                                 the same page as an app window
-//   bench_client idle <seconds>   CPU time and memory with the panel shown and with a page shown
+//   bench_client page <runs>        from start to the page's request at the simulator, and the
+//                                   tree's peak memory, with where the client's goes
+//   bench_client idle <seconds>     CPU time of the tree while nothing happens: the client with its
+//                                   panel, the client with a page, Chromium with the page
+//   bench_client reconnect <times>  from the page's server answering again to its page shown again
 //
 // Prints Markdown tables. Runs under the display given in DISPLAY.
 
 #include "DirectorSimulator.h"
 #include "TemporaryHome.h"
-
-#include <juce_data_structures/juce_data_structures.h>
+#include "web/WebChildProcess.h"
 
 #include <algorithm>
 #include <atomic>
+#include <dirent.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -26,9 +30,15 @@ namespace
 {
 const std::string pageUrl = "http://127.0.0.1:51561/";
 
+std::string readText (const std::string& path)
+{
+    std::ifstream in (path);
+    return std::string ((std::istreambuf_iterator<char> (in)), {});
+}
+
 long procValue (pid_t pid, const std::string& file, const std::string& key)
 {
-    std::ifstream in ("/proc/" + std::to_string (pid) + "/" + file);
+    std::istringstream in (readText ("/proc/" + std::to_string (pid) + "/" + file));
     std::string line;
 
     while (std::getline (in, line))
@@ -38,9 +48,81 @@ long procValue (pid_t pid, const std::string& file, const std::string& key)
     return 0;
 }
 
+// User and system time of a process (or of one of its threads, with its task folder), in ticks.
+double ticksOf (const std::string& statFile)
+{
+    const auto stat = readText (statFile);
+
+    if (stat.empty())
+        return 0;
+
+    std::istringstream fields (stat.substr (stat.rfind (')') + 2));
+    std::string skip;
+    double user = 0, system = 0;
+
+    for (int i = 0; i < 11; ++i)
+        fields >> skip;
+
+    fields >> user >> system;
+    return user + system;
+}
+
+double cpuSecondsOf (const std::vector<pid_t>& processes)
+{
+    double ticks = 0;
+
+    for (auto pid : processes)
+        ticks += ticksOf ("/proc/" + std::to_string (pid) + "/stat");
+
+    return ticks / (double) sysconf (_SC_CLK_TCK);
+}
+
+// The CPU time of the threads of a process that carry this name.
+double cpuSecondsOfThreads (pid_t pid, const std::string& name)
+{
+    double ticks = 0;
+    const auto tasks = "/proc/" + std::to_string (pid) + "/task";
+
+    if (auto* folder = opendir (tasks.c_str()))
+    {
+        while (auto* entry = readdir (folder))
+        {
+            const auto task = tasks + "/" + entry->d_name;
+
+            if (readText (task + "/comm").rfind (name, 0) == 0)
+                ticks += ticksOf (task + "/stat");
+        }
+
+        closedir (folder);
+    }
+
+    return ticks / (double) sysconf (_SC_CLK_TCK);
+}
+
+// What a process of the client's tree is: the client, its web child, or one of WebKit's.
+std::string kindOf (pid_t pid)
+{
+    auto commandLine = readText ("/proc/" + std::to_string (pid) + "/cmdline");
+    std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
+
+    if (commandLine.find (WebChildProcess::childArgument) != std::string::npos)
+        return "the web child (GTK, WebKit's UI side)";
+
+    const auto name = readText ("/proc/" + std::to_string (pid) + "/comm");
+
+    if (name.rfind ("WebKitWebProces", 0) == 0)
+        return "WebKit's web process (the page)";
+
+    if (name.rfind ("WebKitNetworkPr", 0) == 0)
+        return "WebKit's network process";
+
+    return "the client";
+}
+
 struct Memory
 {
     long pssKb = 0, rssKb = 0;
+    std::map<std::string, long> pssKbByKind;
 };
 
 Memory memoryOf (const std::vector<pid_t>& processes)
@@ -49,36 +131,16 @@ Memory memoryOf (const std::vector<pid_t>& processes)
 
     for (auto pid : processes)
     {
-        m.pssKb += procValue (pid, "smaps_rollup", "Pss:");
+        const auto pss = procValue (pid, "smaps_rollup", "Pss:");
+        m.pssKb += pss;
         m.rssKb += procValue (pid, "status", "VmRSS:");
+        m.pssKbByKind[kindOf (pid)] += pss;
     }
 
     return m;
 }
 
-double cpuSecondsOf (const std::vector<pid_t>& processes)
-{
-    double ticks = 0;
-
-    for (auto pid : processes)
-    {
-        std::ifstream in ("/proc/" + std::to_string (pid) + "/stat");
-        std::string stat ((std::istreambuf_iterator<char> (in)), {});
-        std::istringstream fields (stat.substr (stat.rfind (')') + 2));
-        std::string skip;
-        double user = 0, system = 0;
-
-        for (int i = 0; i < 11; ++i)
-            fields >> skip;
-
-        fields >> user >> system;
-        ticks += user + system;
-    }
-
-    return ticks / (double) sysconf (_SC_CLK_TCK);
-}
-
-// Samples a process tree's memory until stopped; keeps the peak.
+// Samples a process tree's memory until stopped; keeps the peak (and how it was shared out then).
 struct PeakMemory
 {
     explicit PeakMemory (ChildProcess& p) : process (p), sampler ([this] { sample(); }) {}
@@ -87,6 +149,7 @@ struct PeakMemory
     void stop()
     {
         running = false;
+
         if (sampler.joinable())
             sampler.join();
     }
@@ -96,8 +159,10 @@ struct PeakMemory
         while (running)
         {
             const auto m = memoryOf (process.livingProcesses());
-            peak.pssKb = std::max (peak.pssKb, m.pssKb);
-            peak.rssKb = std::max (peak.rssKb, m.rssKb);
+
+            if (m.pssKb > peak.pssKb)
+                peak = m;
+
             std::this_thread::sleep_for (50ms);
         }
     }
@@ -108,20 +173,50 @@ struct PeakMemory
     std::thread sampler;
 };
 
+enum class Program
+{
+    client,
+    chromium
+};
+
+ChildProcess::Options optionsFor (Program program, const TemporaryHome& home)
+{
+    std::vector<std::string> arguments { QUOREL_CLIENT_PATH };
+
+    if (program == Program::chromium)
+        arguments = { "/usr/bin/chromium", "--app=" + pageUrl, "--user-data-dir=" + home.folder().getChildFile ("chromium").getFullPathName().toStdString(),
+                      "--no-sandbox", "--no-first-run", "--disable-gpu", "--disable-quic", "--disable-background-networking",
+                      "--disable-component-update", "--disable-sync", "--password-store=basic", "--window-size=1000,700" };
+
+    return { arguments, { { "HOME", home.folder().getFullPathName().toStdString() } }, false, {}, program == Program::client };
+}
+
+template <typename T>
+T quantile (std::vector<T> values, double q)
+{
+    std::sort (values.begin(), values.end());
+    return values.empty() ? T() : values[(size_t) std::min ((double) values.size() - 1, q * (double) values.size())];
+}
+
+template <typename T>
+T median (std::vector<T> values)
+{
+    return quantile (std::move (values), 0.5);
+}
+
+std::string number (double value, int decimals)
+{
+    return juce::String (value, decimals).toStdString();
+}
+
+//==============================================================================
 struct PageRun
 {
     double msToRequest = 0;
     Memory peak;
 };
 
-std::vector<std::string> chromium (const std::string& profile)
-{
-    return { "/usr/bin/chromium", "--app=" + pageUrl, "--user-data-dir=" + profile, "--no-sandbox", "--no-first-run",
-             "--disable-gpu", "--disable-quic", "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", "--password-store=basic", "--window-size=1000,700" };
-}
-
-PageRun openPage (bool client)
+PageRun openPage (Program program)
 {
     DirectorSimulator director ({ "--quiet" });
     director.waitForEvent ("http-listening", 10s);
@@ -129,10 +224,8 @@ PageRun openPage (bool client)
     TemporaryHome home;
     home.storePageToReopen (pageUrl);
 
-    const auto program = client ? std::vector<std::string> { QUOREL_CLIENT_PATH }
-                                : chromium (home.folder().getChildFile ("chromium").getFullPathName().toStdString());
     const auto started = juce::Time::currentTimeMillis();
-    ChildProcess process ({ program, { { "HOME", home.folder().getFullPathName().toStdString() } }, false });
+    ChildProcess process (optionsFor (program, home));
     PeakMemory peak (process);
 
     const auto request = director.waitForEvent ("page-requested", 60s);
@@ -147,73 +240,137 @@ PageRun openPage (bool client)
     return { request.isObject() ? (double) (requested - started) : -1.0, peak.peak };
 }
 
-template <typename T>
-T median (std::vector<T> values)
-{
-    std::sort (values.begin(), values.end());
-    return values.empty() ? T() : values[values.size() / 2];
-}
-
 void page (int runs)
 {
     std::vector<double> clientMs, chromiumMs;
     std::vector<long> clientPss, chromiumPss, clientRss, chromiumRss;
+    std::map<std::string, std::vector<long>> clientPssByKind;
 
     // The two programs take turns, so that both see the same state of the machine.
     for (int i = 0; i < runs; ++i)
     {
-        const auto c = openPage (true);
-        const auto b = openPage (false);
+        const auto c = openPage (Program::client);
+        const auto b = openPage (Program::chromium);
         clientMs.push_back (c.msToRequest);
         chromiumMs.push_back (b.msToRequest);
         clientPss.push_back (c.peak.pssKb);
         chromiumPss.push_back (b.peak.pssKb);
         clientRss.push_back (c.peak.rssKb);
         chromiumRss.push_back (b.peak.rssKb);
+
+        for (const auto& [kind, kb] : c.peak.pssKbByKind)
+            clientPssByKind[kind].push_back (kb);
     }
 
-    const auto mb = [] (long kb) { return juce::String ((double) kb / 1024.0, 1).toStdString(); };
-    std::cout << "| | quorel-client | Chromium --app | client / Chromium |\n|---|---|---|---|\n";
-    std::cout << "| start to page request, ms (median of " << runs << ") | " << median (clientMs) << " | " << median (chromiumMs)
-              << " | " << juce::String (median (clientMs) / median (chromiumMs), 2) << " |\n";
-    std::cout << "| peak memory of the process tree, PSS MB | " << mb (median (clientPss)) << " | " << mb (median (chromiumPss))
-              << " | " << juce::String ((double) median (clientPss) / (double) median (chromiumPss), 2) << " |\n";
-    std::cout << "| peak memory of the process tree, RSS MB | " << mb (median (clientRss)) << " | " << mb (median (chromiumRss))
-              << " | " << juce::String ((double) median (clientRss) / (double) median (chromiumRss), 2) << " |\n";
+    const auto mb = [] (long kb) { return number ((double) kb / 1024.0, 1); };
+    const auto ratio = [] (double a, double b) { return number (a / b, 2); };
+
+    std::cout << "| | quorel-client | Chromium --app | client / Chromium | better | target |\n|---|---|---|---|---|---|\n";
+    std::cout << "| start to page request, ms (median of " << runs << ") | " << median (clientMs) << " | " << median (chromiumMs) << " | "
+              << ratio (median (clientMs), median (chromiumMs)) << " | lower | under 0.9 |\n";
+    std::cout << "| peak memory of the process tree, PSS MB (median) | " << mb (median (clientPss)) << " | " << mb (median (chromiumPss)) << " | "
+              << ratio ((double) median (clientPss), (double) median (chromiumPss)) << " | lower | at most 0.5 |\n";
+    std::cout << "| peak memory of the process tree, RSS MB (median) | " << mb (median (clientRss)) << " | " << mb (median (chromiumRss)) << " | "
+              << ratio ((double) median (clientRss), (double) median (chromiumRss)) << " | lower | |\n";
+
+    std::cout << "\nWhere the client's peak PSS goes (median of each process over the runs):\n\n| process | PSS MB |\n|---|---|\n";
+
+    for (const auto& [kind, values] : clientPssByKind)
+        std::cout << "| " << kind << " | " << mb (median (values)) << " |\n";
+}
+
+//==============================================================================
+// CPU time of a tree over `seconds`, from 5 s after its page (or panel) is up.
+struct IdleRun
+{
+    double cpuSeconds = 0, probeSeconds = 0;
+    size_t processes = 0;
+};
+
+IdleRun idleRun (Program program, bool withPage, int seconds)
+{
+    std::unique_ptr<DirectorSimulator> director;
+    TemporaryHome home;
+
+    if (withPage)
+    {
+        director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet" });
+        director->waitForEvent ("http-listening", 10s);
+        home.storePageToReopen (pageUrl);
+    }
+
+    ChildProcess process (optionsFor (program, home));
+
+    if (withPage)
+        director->waitForEvent ("page-report", 30s);
+
+    std::this_thread::sleep_for (5s);
+    const auto before = cpuSecondsOf (process.livingProcesses());
+    const auto probeBefore = cpuSecondsOfThreads (process.pid(), "serverProbe");
+    std::this_thread::sleep_for (std::chrono::seconds (seconds));
+    const auto processes = process.livingProcesses();
+    IdleRun run { cpuSecondsOf (processes) - before, cpuSecondsOfThreads (process.pid(), "serverProbe") - probeBefore, processes.size() };
+    process.quit();
+    return run;
 }
 
 void idle (int seconds)
 {
-    std::cout << "| shown | CPU seconds over " << seconds << " s | PSS MB at the end | processes |\n|---|---|---|---|\n";
+    const auto client = idleRun (Program::client, false, seconds);
+    const auto clientPage = idleRun (Program::client, true, seconds);
+    const auto chromium = idleRun (Program::chromium, true, seconds);
+    const auto perMinute = [seconds] (double cpu) { return cpu * 60.0 / seconds; };
 
-    for (const auto withPage : { false, true })
+    std::cout << "| shown | CPU seconds a minute | / Chromium | processes | better | target |\n|---|---|---|---|---|---|\n";
+    std::cout << "| quorel-client, the selector panel | " << number (perMinute (client.cpuSeconds), 3) << " | "
+              << number (client.cpuSeconds / chromium.cpuSeconds, 2) << " | " << client.processes << " | lower | at most 1, under 0.1 CPU s a minute |\n";
+    std::cout << "| quorel-client, a session page | " << number (perMinute (clientPage.cpuSeconds), 3) << " | "
+              << number (clientPage.cpuSeconds / chromium.cpuSeconds, 2) << " | " << clientPage.processes << " | lower | at most 1, under 0.1 CPU s a minute |\n";
+    std::cout << "| Chromium --app, the same page | " << number (perMinute (chromium.cpuSeconds), 3) << " | 1 | " << chromium.processes << " | | |\n";
+    std::cout << "\nWatching the shown page's server (a TCP connection every 2 s, the client's \"serverProbe\" thread) took "
+              << number (perMinute (clientPage.probeSeconds), 3) << " CPU seconds a minute.\n";
+}
+
+//==============================================================================
+// The page's server stops (its page server and its announcements) long enough for the client to
+// notice, then comes back; measured from the moment it listens again to the page's report that
+// it loaded again.
+void reconnect (int times)
+{
+    DirectorSimulator director ({ "--quiet" });
+    director.waitForEvent ("http-listening", 10s);
+    TemporaryHome home;
+    home.storePageToReopen (pageUrl);
+    ChildProcess client (optionsFor (Program::client, home));
+    const auto loaded = [] (const juce::var& e) { return e["report"]["what"] == "loaded"; };
+    director.waitForEvent ("page-report", 30s, loaded);
+
+    std::vector<double> seconds;
+
+    for (int i = 0; i < times; ++i)
     {
-        std::unique_ptr<DirectorSimulator> director;
-        TemporaryHome home;
+        director.command ("http off");
+        director.command ("announce off");
 
-        if (withPage)
-        {
-            director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet" });
-            director->waitForEvent ("http-listening", 10s);
-            home.storePageToReopen (pageUrl);
-        }
+        if (! client.waitForLine ([] (const std::string& l) { return l.find ("stopped answering") != std::string::npos; }, 10s))
+            continue;
 
-        ChildProcess client ({ { QUOREL_CLIENT_PATH }, { { "HOME", home.folder().getFullPathName().toStdString() } }, false });
+        // The server comes back at a moment unrelated to the client's checks.
+        std::this_thread::sleep_for (std::chrono::milliseconds (juce::Random::getSystemRandom().nextInt (2000)));
+        director.command ("announce on");
+        director.command ("http on");
+        const auto listening = director.waitForEvent ("http-listening", 10s);
+        const auto report = director.waitForEvent ("page-report", 30s, loaded);
 
-        if (withPage)
-            director->waitForEvent ("page-report", 30s);
-
-        std::this_thread::sleep_for (5s);
-        const auto before = cpuSecondsOf (client.livingProcesses());
-        std::this_thread::sleep_for (std::chrono::seconds (seconds));
-        const auto processes = client.livingProcesses();
-        const auto cpu = cpuSecondsOf (processes) - before;
-
-        std::cout << "| " << (withPage ? "a session page" : "the selector panel") << " | " << juce::String (cpu, 2) << " | "
-                  << juce::String ((double) memoryOf (processes).pssKb / 1024.0, 1) << " | " << processes.size() << " |\n";
-
-        client.quit();
+        if (listening.isObject() && report.isObject())
+            seconds.push_back ((double) ((juce::int64) report["time"] - (juce::int64) listening["time"]) / 1000.0);
     }
+
+    client.quit();
+
+    std::cout << "| restarts | page shown again | median s | p95 s | max s | better | target |\n|---|---|---|---|---|---|---|\n";
+    std::cout << "| " << times << " | " << seconds.size() << " | " << number (median (seconds), 2) << " | " << number (quantile (seconds, 0.95), 2)
+              << " | " << number (quantile (seconds, 1.0), 2) << " | lower | under 3 |\n";
 }
 } // namespace
 
@@ -227,9 +384,11 @@ int main (int argc, char* argv[])
         page (amount);
     else if (mode == "idle" && amount > 0)
         idle (amount);
+    else if (mode == "reconnect" && amount > 0)
+        reconnect (amount);
     else
     {
-        std::cerr << "usage: bench_client page <runs> | idle <seconds>\n";
+        std::cerr << "usage: bench_client page <runs> | idle <seconds> | reconnect <times>\n";
         return 2;
     }
 

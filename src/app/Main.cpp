@@ -35,9 +35,19 @@ public:
     void initialise (const juce::String&) override
     {
         Log::info (getApplicationName() + " " + getApplicationVersion() + " started");
+
+        // Set before the socket and the web view exist: writing to a closed connection must not
+        // end the process.
+        std::signal (SIGPIPE, SIG_IGN);
+
         quitRequests = std::make_unique<QuitRequests>();
+
+        // The main component comes before its window, and the web view first in it, so that the
+        // web view's child process starts before anything else: WebKit's start-up is the longest
+        // step to the first page.
+        auto content = std::make_unique<MainComponent> (MainComponent::StartOptions { {}, commandLine.connectAddress });
         queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
-        mainWindow = std::make_unique<MainWindow> (getApplicationName(), MainComponent::StartOptions { {}, commandLine.connectAddress });
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (content));
         juce::Desktop::setScreenSaverEnabled (false);
         screenSaverInhibitor = std::make_unique<ScreenSaverInhibitor> (getApplicationName(), "Showing Quorel Director sessions");
     }
@@ -66,15 +76,11 @@ public:
     class MainWindow final : public juce::DocumentWindow
     {
     public:
-        MainWindow (const juce::String& name, MainComponent::StartOptions options)
+        MainWindow (const juce::String& name, std::unique_ptr<MainComponent> content)
             : juce::DocumentWindow (name, juce::Colour (0xff0f0f0f), juce::DocumentWindow::allButtons, false)
         {
-            // Set before the socket and the web view exist: writing to a closed connection
-            // must not end the process.
-            std::signal (SIGPIPE, SIG_IGN);
-
             setUsingNativeTitleBar (true);
-            setContentOwned (std::make_unique<MainComponent> (std::move (options)).release(), true);
+            setContentOwned (content.release(), true);
             setResizable (true, false);
             setResizeLimits (500, 500, 100000, 100000);
 

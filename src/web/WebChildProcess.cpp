@@ -29,6 +29,13 @@ void tieToParent ([[maybe_unused]] int argc, [[maybe_unused]] const char* const*
     }
 
     setenv (parentVariable, std::to_string ((long) getpid()).c_str(), 1);
+
+    // The web view draws its pages in software (the framework turns WebKit's hardware
+    // acceleration off), so WebKit's DMA-BUF renderer, which shares graphics buffers between its
+    // processes, and GTK's own use of GL only cost memory; some graphics stacks even draw WebKit
+    // blank with it. Settings of the user's own stay.
+    setenv ("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    setenv ("GDK_GL", "disable", 0);
 #endif
 }
 } // namespace WebChildProcess

@@ -2,8 +2,9 @@
 
 // On Linux the framework runs the web view in a child copy of the running program (started with
 // "--juce-gtkwebkitfork-child"), which runs WebKit's own processes. By itself that child survives
-// when its parent is killed or crashes. Called first thing in main(), this marks the parent and,
-// in the child, asks the kernel to end the child as soon as its parent is gone.
+// when its parent is killed or crashes. Called first thing in main(), this marks the parent (and
+// sets the environment the child's WebKit is to run with) and, in the child, asks the kernel to
+// end the child as soon as its parent is gone.
 namespace WebChildProcess
 {
 // The framework's first argument of the child.

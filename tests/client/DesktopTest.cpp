@@ -19,15 +19,17 @@ juce::ValueTree sized (int width, int height)
     return juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, width }, { PropertyIDs::windowHeight, height } });
 }
 
-bool anyLine (RunningClient& client, const std::string& part, std::chrono::milliseconds timeout = 10s)
-{
-    return client.process.waitForLine ([&] (const std::string& line) { return line.find (part) != std::string::npos; }, timeout).has_value();
-}
-
 size_t countLines (RunningClient& client, const std::string& part)
 {
     const auto lines = client.process.outputLines();
     return (size_t) std::count_if (lines.begin(), lines.end(), [&] (const std::string& line) { return line.find (part) != std::string::npos; });
+}
+
+// Whether a line holding this has been logged by now or comes within the time, whatever the
+// order of the events.
+bool anyLine (RunningClient& client, const std::string& part, std::chrono::milliseconds timeout = 10s)
+{
+    return MessageThread::waitUntil ([&] { return countLines (client, part) > 0; }, timeout);
 }
 
 TEST (Desktop, HelpAndVersionNeedNoDisplayAndOtherOptionsAreRefused)
