@@ -352,7 +352,8 @@ void reconnect (int times)
         director.command ("http off");
         director.command ("announce off");
 
-        if (! client.waitForLine ([] (const std::string& l) { return l.find ("stopped answering") != std::string::npos; }, 10s))
+        if (! director.waitForEvent ("announcing-paused", 10s).isObject()
+            || ! client.waitForLine ([] (const std::string& l) { return l.find ("stopped answering") != std::string::npos; }, 10s))
             continue;
 
         // The server comes back at a moment unrelated to the client's checks.

@@ -5,7 +5,8 @@ bin=$1
 capacity_seconds=30
 junk_seconds=20
 idle_seconds=60
-page_runs=5
+page_runs=10
+reconnections=10
 
 cat <<HEADER
 # Benchmark results
@@ -13,13 +14,14 @@ cat <<HEADER
 Measured on $(date -u +%Y-%m-%d) by \`bench/run.sh\` (Release build, under Xvfb), on a machine
 with $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),
 $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)), $(uname -sr). Figures from a
-shared machine are noisy; every comparison measures both sides in turn in one run.
+shared machine are noisy; every comparison measures both sides in turn in one run. Each table
+says which way is better and what the target is.
 
 ## 1. Discovery latency
 
 From \`sendto\` on 127.0.0.1 to the session's row existing in the panel, for fresh sessions sent
-2 to 12 ms apart to the client's own main component (\`bench_discovery latency 1000\`). Target:
-p99 under 5 ms.
+2 to 12 ms apart to the client's own main component (\`bench_discovery latency 1000\`). Lower is
+better; target: p99 under 5 ms.
 
 | sessions sent | rows seen | p50 ms | p99 ms | max ms |
 |---|---|---|---|---|
@@ -32,7 +34,8 @@ ${capacity_seconds} s (\`bench_discovery capacity K ${capacity_seconds} <loop>\`
 "never listed" counts the ones that never got a row, "vanished" the rows that went again (read
 as the announcing stops, before any row could expire). CPU is the whole client process. The
 client as built against the loop as first designed (one block per turn, then a 100 ms sleep);
-the search for the first loop stops at its first loss. Target: K >= 1000 with nothing lost.
+the search for the first loop stops at its first loss. More listed and fewer lost are better;
+target: K >= 1000 with nothing lost.
 
 | loop | K | seconds | most listed | never listed | vanished | CPU s |
 |---|---|---|---|---|---|---|
@@ -54,8 +57,8 @@ cat <<SECTION
 ## 3. Junk flood
 
 Five real sessions at 1 Hz plus junk datagrams of every length from 0 to 2000 bytes, for
-${junk_seconds} s (\`bench_discovery junk 20000 ${junk_seconds} <loop>\`). Target: no session lost. CPU is the
-whole client process over the run.
+${junk_seconds} s (\`bench_discovery junk 20000 ${junk_seconds} <loop>\`). Fewer lost is better; target: no
+session lost. CPU is the whole client process over the run.
 
 | loop | junk per second | seconds | most listed | never listed | vanished | CPU s |
 |---|---|---|---|---|---|---|
@@ -67,8 +70,9 @@ $("$bin/bench_discovery" junk 20000 "$junk_seconds" one-block-per-turn | grep '^
 Five real sessions are listed; then another program sends well-formed announcements, each of a
 new random session, for ${junk_seconds} s (\`bench_discovery made-up 5000 ${junk_seconds} <loop>\`). The list keeps at
 most 2500 sessions. The message delay is how long a call posted to the message thread waits
-there, sampled every 50 ms: how long a click would wait. Targets: the real sessions stay listed,
-clicks answered within 1 s during and after the flood, memory within 30 MB of before.
+there, sampled every 50 ms: how long a click would wait. More listed, shorter delays and less
+memory are better; targets: the real sessions stay listed, clicks answered within 1 s during and
+after the flood, memory within 30 MB of before.
 
 | loop | announcements per second | seconds | real sessions listed | message delay p99 ms (flood) | max ms (flood) | max ms (after) | memory growth MB | CPU s |
 |---|---|---|---|---|---|---|---|---|
@@ -82,20 +86,31 @@ and the peak memory of the whole process tree (the client's web child and WebKit
 all of Chromium's), sampled every 50 ms until 3 s after the page reported that it loaded.
 Chromium is Debian's, started as \`chromium --app=URL\` with a fresh profile and the flags that keep
 it off the network, under the same display. The two take turns, ${page_runs} runs each; medians
-(\`bench_client page ${page_runs}\`). Target: faster, and at most half the memory.
+(\`bench_client page ${page_runs}\`).
 
 $("$bin/bench_client" page "$page_runs")
 
 ## 5. Idle cost
 
-CPU time of the whole process tree over ${idle_seconds} s, from 5 s after start, and its memory at the end
-(\`bench_client idle ${idle_seconds}\`).
+CPU time of the whole process tree over ${idle_seconds} s while nothing happens, from 5 s after the panel or
+the page is up, as CPU seconds a minute, beside Chromium showing the same page
+(\`bench_client idle ${idle_seconds}\`). The panel must still repaint at once (the client's tests check a hover
+and a click on a window that has rested).
 
 $("$bin/bench_client" idle "$idle_seconds")
 
-## 6. Decoder throughput
+## 6. Reconnecting to a server that restarts
 
-Google Benchmark, \`bench_decoder\`: one 170-byte block per iteration.
+The shown page's server (its page server and its announcements) stops until the client says
+that it stopped answering, then comes back at a random moment of the client's 2-second checks;
+from the moment it listens again to the page's report that it loaded again, ${reconnections} times
+(\`bench_client reconnect ${reconnections}\`).
+
+$("$bin/bench_client" reconnect "$reconnections")
+
+## 7. Decoder throughput
+
+Google Benchmark, \`bench_decoder\`: one 170-byte block per iteration. Higher is better; no target.
 
 \`\`\`
 $("$bin/bench_decoder" --benchmark_min_time=1 2>/dev/null | grep -E '^(decode|Benchmark|-)')

@@ -215,8 +215,9 @@ void MainComponent::startLoad (Load load)
         sessionControl.connectionStatus.show ("Connecting to " + what + ellipsis, [this] { cancelLoad(); });
     }
 
-    static const juce::StringArray startedBy { "the user", "the stored session", "the stored session, whose server answers", "reconnection" };
-    Log::info ("loading " + load.url + " (for " + startedBy[(int) load.kind] + ")");
+    static const juce::StringArray startedBy { "asked for by the user", "the stored session, at start", "the stored session, whose server now answers",
+                                               "the shown page, again" };
+    Log::info ("loading " + load.url + " (" + startedBy[(int) load.kind] + ")");
 
     const auto url = load.url;
     pendingLoad = std::move (load);
@@ -335,6 +336,12 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
 
     if (shownPage.has_value() && (! load.has_value() || load->kind == LoadKind::reconnection))
         page = { url, shownPage->sessionId, shownPage->sessionName };
+
+    // A page opened by address belongs to the session announced from there, where there is one.
+    if (page.sessionId.isEmpty())
+        for (const auto& [id, session] : sessionControl.sessions)
+            if (id.isNotEmpty() && session.ipAddress == hostOf (url))
+                page = { url, id, session.name };
 
     shownPage = page;
     showLostStrip (false);
@@ -489,7 +496,11 @@ void MainComponent::serverProbed (bool answers)
     if (! shownPage.has_value())
         return;
 
-    if (! answers)
+    // The page's server is lost when it stops taking connections, or when its session (where it
+    // has one) stops being announced: a server that hangs may still take them.
+    const auto announced = shownPage->sessionId.isEmpty() || sessionControl.sessions.count (shownPage->sessionId) > 0;
+
+    if (! answers || ! announced)
     {
         showLostStrip (true);
         return;
@@ -528,18 +539,8 @@ void MainComponent::showLostStrip (bool shouldShow)
                     shouldShow ? "the server of " + shownPage->url + " stopped answering; reconnecting" : "reconnected: " + shownPage->url);
 
     if (shouldShow && shownPage.has_value())
-        lostStrip.setServerName (shownPage->sessionName.isNotEmpty() ? shownPage->sessionName : nameOfServer (hostOf (shownPage->url)));
+        lostStrip.setServerName (shownPage->sessionName.isNotEmpty() ? shownPage->sessionName : hostOf (shownPage->url));
 
     lostStrip.setVisible (shouldShow);
     resized();
-}
-
-juce::String MainComponent::nameOfServer (const juce::String& host) const
-{
-    // A page opened by address is named after the session heard from there, where there is one.
-    for (const auto& [id, session] : sessionControl.sessions)
-        if (session.ipAddress == host && session.name.isNotEmpty())
-            return session.name;
-
-    return host;
 }

@@ -111,7 +111,6 @@ private:
     void serverProbed (bool answers);
     void sessionsHeard (const std::vector<QuorelSession>& heard);
     void showLostStrip (bool shouldShow);
-    juce::String nameOfServer (const juce::String& host) const;
 
     const StartOptions startOptions;
     DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };

@@ -117,6 +117,24 @@ TEST_F (DuringAShow, AServerThatStopsIsShownAboveItsPageUntilItComesBack)
     EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
 }
 
+TEST_F (DuringAShow, AServerThatHangsIsLostToo)
+{
+    DirectorSimulator director ({ "--quiet" });
+    startClient();
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (pageLoaded (director));
+
+    // It still takes connections, but answers nothing and announces nothing.
+    director.command ("announce off");
+    director.command ("http hang");
+    EXPECT_TRUE (client->shows (stripSpot, lostStrip, 10s));
+
+    director.command ("http on");
+    director.command ("announce on");
+    EXPECT_TRUE (pageLoaded (director));
+    EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
+}
+
 TEST_F (DuringAShow, ThePagesOwnWayBackWorksUnderTheStrip)
 {
     DirectorSimulator director ({ "--quiet" });

@@ -5,11 +5,10 @@
 #include "Announcer.h"
 #include "FloodSender.h"
 #include "SessionPageServer.h"
+#include "StopPipe.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <iostream>
-#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -140,23 +139,14 @@ class CommandReader final
 {
 public:
     CommandReader (Announcer& announcerToUse, SessionPageServer& pagesToUse, EventLog& logToUse, const Settings& settingsToUse)
-        : announcer (announcerToUse), pages (pagesToUse), log (logToUse), settings (settingsToUse)
+        : announcer (announcerToUse), pages (pagesToUse), log (logToUse), settings (settingsToUse), thread ([this] { run(); })
     {
-        if (pipe2 (stopPipe, O_CLOEXEC) == 0)
-            thread = std::thread ([this] { run(); });
     }
 
     ~CommandReader()
     {
-        if (thread.joinable())
-        {
-            [[maybe_unused]] const auto written = write (stopPipe[1], "x", 1);
-            thread.join();
-        }
-
-        for (auto fd : stopPipe)
-            if (fd >= 0)
-                close (fd);
+        stopPipe.stop();
+        thread.join();
     }
 
 private:
@@ -164,19 +154,8 @@ private:
     {
         std::string pending;
 
-        for (;;)
+        while (stopPipe.waitForReadable (STDIN_FILENO))
         {
-            pollfd fds[] = { { STDIN_FILENO, POLLIN, 0 }, { stopPipe[0], POLLIN, 0 } };
-
-            if (poll (fds, 2, -1) < 0 && errno != EINTR)
-                return;
-
-            if (fds[1].revents != 0)
-                return;
-
-            if (fds[0].revents == 0)
-                continue;
-
             char buffer[4096];
             const auto received = read (STDIN_FILENO, buffer, sizeof (buffer));
 
@@ -239,7 +218,7 @@ private:
     SessionPageServer& pages;
     EventLog& log;
     const Settings& settings;
-    int stopPipe[2] = { -1, -1 };
+    StopPipe stopPipe;
     std::thread thread;
 };
 } // namespace

@@ -3,9 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -163,32 +161,21 @@ bool SessionPageServer::startHanging (const std::string& address, int port)
     local.sin_port = htons ((std::uint16_t) port);
     inet_pton (AF_INET, address.c_str(), &local.sin_addr);
 
-    if (bind (listener, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0 || listen (listener, 16) != 0
-        || pipe2 (wakePipe, O_CLOEXEC) != 0)
+    if (bind (listener, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0 || listen (listener, 16) != 0)
     {
         close (std::exchange (listener, -1));
         return false;
     }
 
+    stopHolding = std::make_unique<StopPipe>();
     serverThread = std::thread ([this] { holdConnections(); });
     return true;
 }
 
 void SessionPageServer::holdConnections()
 {
-    for (;;)
+    while (stopHolding->waitForReadable (listener))
     {
-        pollfd fds[] = { { listener, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
-
-        if (poll (fds, 2, -1) < 0 && errno != EINTR)
-            return;
-
-        if (fds[1].revents != 0)
-            return;
-
-        if (fds[0].revents == 0)
-            continue;
-
         sockaddr_in remote {};
         socklen_t remoteLength = sizeof (remote);
         const auto connection = accept4 (listener, reinterpret_cast<sockaddr*> (&remote), &remoteLength, SOCK_CLOEXEC);
@@ -214,7 +201,7 @@ void SessionPageServer::stop()
     }
     else
     {
-        [[maybe_unused]] const auto written = write (wakePipe[1], "x", 1);
+        stopHolding->stop();
     }
 
     if (serverThread.joinable())
@@ -227,9 +214,10 @@ void SessionPageServer::stop()
 
     heldConnections.clear();
 
-    for (auto* fd : { &listener, &wakePipe[0], &wakePipe[1] })
-        if (*fd >= 0)
-            close (std::exchange (*fd, -1));
+    stopHolding.reset();
+
+    if (listener >= 0)
+        close (std::exchange (listener, -1));
 
     log.write ("http-stopped");
 }

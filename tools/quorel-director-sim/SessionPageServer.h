@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventLog.h"
+#include "StopPipe.h"
 
 #include <atomic>
 #include <memory>
@@ -59,8 +60,8 @@ private:
     std::unique_ptr<httplib::Server> server;
     std::thread serverThread;
 
-    // The hanging server: its listening socket, the connections it holds, and a pipe that stops it.
+    // The hanging server: its listening socket, the connections it holds, and what stops it.
     int listener = -1;
-    int wakePipe[2] = { -1, -1 };
+    std::unique_ptr<StopPipe> stopHolding;
     std::vector<int> heldConnections;
 };
