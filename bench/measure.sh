@@ -90,12 +90,28 @@ it off the network, under the same display. The two take turns, ${page_runs} run
 
 $("$bin/bench_client" page "$page_runs")
 
+What the changes made to reach the target saved, each measured once while it was made (the PSS
+of each process from /proc/PID/smaps, a page shown, on this machine; not re-measured by this
+script): the client no longer loads WebKit and GTK only to check that they exist, 29 MB to
+13 MB; WebKit's DMA-BUF renderer and GTK's GL off in the web child, 81 MB to 75 MB; WebKit's
+document-viewer cache model, nothing measurable for this page (it keeps no documents for going
+back and forth on pages that would). Where the rest goes, and why it stays: the web child (74 MB)
+and WebKit's web process (89 MB) each hold about 22 MB of Mesa's llvmpipe (libLLVM): WebKit 2.50
+opens EGL in both even with hardware acceleration off, and its web process does not start
+without it; libwebkit2gtk's relocated data takes about 35 MB in the web process, 13 MB in the
+web child and 10 MB in the network process; flite's speech voices, which WebKit links, about
+6 MB in each of WebKit's processes. The 0.5 target would need about 45 MB less, more than WebKit
+leaves to its host. On a machine with a GPU whose driver does not link LLVM the first part goes.
+
 ## 5. Idle cost
 
 CPU time of the whole process tree over ${idle_seconds} s while nothing happens, from 5 s after the panel or
 the page is up, as CPU seconds a minute, beside Chromium showing the same page
 (\`bench_client idle ${idle_seconds}\`). The panel must still repaint at once (the client's tests check a hover
-and a click on a window that has rested).
+and a click on a window that has rested). What remains is mostly WebKit's: its web process's own
+timers and the memory-pressure monitor of its UI side (kept, so that WebKit can give memory back
+when the machine runs short); in the client itself, the framework's focus check (every 1.7 s) and
+the selector panel's 1-Hz timer.
 
 $("$bin/bench_client" idle "$idle_seconds")
 
