@@ -16,19 +16,30 @@ ConnectionStatusLine::~ConnectionStatusLine() = default;
 void ConnectionStatusLine::paint (juce::Graphics& g)
 {
     g.setColour (PanelColours::brightText);
-    g.setFont (g.getCurrentFont().withHeight (14.0f));
-    g.drawText (text, getLocalBounds().removeFromTop (textHeight), juce::Justification::centred, true);
+    g.setFont (getFont());
+    g.drawText (text, textArea, juce::Justification::centredLeft, true);
 }
 
 void ConnectionStatusLine::resized()
 {
-    cancelButton.setBounds (getLocalBounds().removeFromBottom (cancelHeight).withSizeKeepingCentre (cancelWidth, cancelHeight));
+    // A text too long for the panel is cut short; the control always keeps its room.
+    const auto textWidth = juce::jmin ((int) std::ceil (juce::GlyphArrangement::getStringWidth (getFont(), text)),
+                                       juce::jmax (0, getWidth() - gap - cancelWidth));
+    auto row = getLocalBounds().withSizeKeepingCentre (textWidth + gap + cancelWidth, height);
+    textArea = row.removeFromLeft (textWidth);
+    cancelButton.setBounds (row.removeFromRight (cancelWidth));
+}
+
+juce::Font ConnectionStatusLine::getFont() const
+{
+    return juce::FontOptions (14.0f);
 }
 
 void ConnectionStatusLine::show (const juce::String& newText, std::function<void()> cancelled)
 {
     text = newText;
     onCancel = std::move (cancelled);
+    resized();
     setVisible (true);
     repaint();
 }

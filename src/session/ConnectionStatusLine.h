@@ -5,8 +5,8 @@
 #include <functional>
 
 // A line of the selector panel that says what the client is doing with a connection
-// ("Connecting to Main Stage (10.0.0.5)…", "Waiting for 10.0.0.5…"), centred, with a "Cancel"
-// control under it that stops that.
+// ("Connecting to Main Stage (10.0.0.5)…", "Waiting for 10.0.0.5…") with a "Cancel" control
+// beside it that stops that, the two centred together.
 class ConnectionStatusLine final : public juce::Component
 {
 public:
@@ -25,13 +25,15 @@ public:
 
     const juce::String& getText() const noexcept { return text; }
 
-    static constexpr int textHeight = 20, gap = 6, cancelWidth = 70, cancelHeight = 26;
-    static constexpr int height = textHeight + gap + cancelHeight;
+    static constexpr int height = 26, gap = 12, cancelWidth = 70;
 
     YubTextButton cancelButton;
 
 private:
+    juce::Font getFont() const;
+
     juce::String text;
+    juce::Rectangle<int> textArea;
     std::function<void()> onCancel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionStatusLine)

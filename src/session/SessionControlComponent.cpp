@@ -9,15 +9,6 @@
 
 namespace
 {
-const auto& listColour = PanelColours::list;
-const auto& dimTextColour = PanelColours::dimText;
-const auto& brightTextColour = PanelColours::brightText;
-
-void setPanelColours (juce::Button& button)
-{
-    PanelColours::applyTo (button);
-}
-
 void setText (juce::Button& button, const juce::String& text)
 {
     if (button.getButtonText() != text)
@@ -45,17 +36,17 @@ SessionControlComponent::SessionControlComponent (MainComponent* owner)
     sessionList.setScrollBarsShown (true, false);
 
     setText (manualButton, "Manual IP");
-    setPanelColours (manualButton);
+    PanelColours::applyTo (manualButton);
     manualButton.onClick = [this] { selectSession ({}); };
     sessionListContent.addAndMakeVisible (manualButton);
 
     setText (autoConnectButton, "Auto");
-    setPanelColours (autoConnectButton);
+    PanelColours::applyTo (autoConnectButton);
     autoConnectButton.setClickingTogglesState (true);
     autoConnectButton.setConnectedEdges (juce::Button::ConnectedOnRight);
 
     setText (connectButton, "Connect");
-    setPanelColours (connectButton);
+    PanelColours::applyTo (connectButton);
     connectButton.onClick = [this] { connect(); };
     connectButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
     addAndMakeVisible (connectButton);
@@ -76,12 +67,12 @@ void SessionControlComponent::paint (juce::Graphics& g)
 {
     const auto listBox = sessionList.getBounds().toFloat();
 
-    g.setColour (listColour);
+    g.setColour (PanelColours::list);
     g.fillRoundedRectangle (listBox, 10.0f);
 
     if (sessionButtons.isEmpty())
     {
-        g.setColour (dimTextColour);
+        g.setColour (PanelColours::dimText);
 
         // Without a bound socket an empty list would look like an empty network; the longer
         // message may take two lines of the list.
@@ -97,17 +88,17 @@ void SessionControlComponent::paint (juce::Graphics& g)
         const auto detailBox = [&listBox] (float offset) { return juce::Rectangle<float> (listBox.getX(), listBox.getBottom() + offset, 100.0f, 10.0f); };
 
         g.setFont (g.getCurrentFont().withHeight (10.0f));
-        g.setColour (dimTextColour);
+        g.setColour (PanelColours::dimText);
         g.drawText ("Version", detailBox (10.0f), juce::Justification::centredLeft, true);
         g.drawText ("IP-address", detailBox (50.0f), juce::Justification::centredLeft, true);
 
         g.setFont (g.getCurrentFont().withHeight (12.0f));
-        g.setColour (brightTextColour);
+        g.setColour (PanelColours::brightText);
         g.drawText (selectedSession.version, detailBox (25.0f), juce::Justification::centredLeft, true);
         g.drawText (selectedSession.ipAddress, detailBox (65.0f), juce::Justification::centredLeft, true);
     }
 
-    g.setColour (brightTextColour);
+    g.setColour (PanelColours::brightText);
     g.setFont (g.getCurrentFont().withHeight (20.0f));
     g.drawText ("Select Quorel Director session", juce::Rectangle<int> (0, 50, getWidth(), 50), juce::Justification::centred, true);
 }
@@ -245,7 +236,7 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
         setText (*button, entry.name);
         button->setToggleable (true);
         button->onClick = [this, id] { selectSession (id); };
-        setPanelColours (*button);
+        PanelColours::applyTo (*button);
         sessionListContent.addAndMakeVisible (button);
 
         selectAtLeastOneSession();

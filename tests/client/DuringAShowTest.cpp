@@ -31,10 +31,24 @@ protected:
         }
     }
 
-    // Whether the panel's line under the details says something (or, with false, nothing).
+    // Whether the panel's line under the details says something with "Cancel" beside it (or, with
+    // false, that neither is there).
     bool statusLineShows (bool shouldShow, std::chrono::milliseconds timeout = 5s)
     {
-        return MessageThread::waitUntil ([&] { return (Rendering::count (client->capture(), statusLineText, isBrightText) > 20) == shouldShow; }, timeout);
+        return MessageThread::waitUntil (
+            [&] {
+                const auto window = client->capture();
+                const auto cancel = findStatusLineCancel (window);
+                const auto text = statusLine.withRight (cancel.has_value() ? cancel->getX() : statusLine.getRight());
+                return (cancel.has_value() && Rendering::count (window, text, isBrightText) > 20) == shouldShow;
+            },
+            timeout);
+    }
+
+    bool clickStatusLineCancel()
+    {
+        const auto cancel = findStatusLineCancel (client->capture());
+        return cancel.has_value() && client->click (cancel->getCentre());
     }
 
     bool connectToFirstRow()
@@ -67,7 +81,7 @@ TEST_F (DuringAShow, ALoadSaysWhatItConnectsToAndCanBeStopped)
     // So does "Cancel" beside the line.
     ASSERT_TRUE (client->click (connectButton));
     EXPECT_TRUE (statusLineShows (true));
-    ASSERT_TRUE (client->click (statusLineCancel));
+    ASSERT_TRUE (clickStatusLineCancel());
     EXPECT_TRUE (statusLineShows (false));
     EXPECT_TRUE (client->screen.findWindows ("Connection failed", client->process.pid()).empty());
 
@@ -166,7 +180,7 @@ TEST_F (DuringAShow, WaitingForAStoredPageCanBeStopped)
     home.storePageToReopen ("http://127.0.0.1:51561");
     startClient();
     ASSERT_TRUE (statusLineShows (true));
-    ASSERT_TRUE (client->click (statusLineCancel));
+    ASSERT_TRUE (clickStatusLineCancel());
     EXPECT_TRUE (statusLineShows (false));
 
     DirectorSimulator director ({ "--quiet" });

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 // What the client's window shows at its default size (1000 x 700), for tests that look at the
 // screen: the selector panel's list is at (350, 100, 300 x 250), its first session row at y 155,
 // "Connect" at (430, 557, 220 x 45). The simulator's session page is green, with its back button
@@ -22,13 +24,32 @@ inline const juce::Point<int> connectButton { 540, 579 };
 inline const juce::Point<int> pageBackButton { 140, 60 };
 inline const juce::Point<int> pageSpot { 700, 600 };
 
-// The line that says what the client connects to or waits for (its text, "Cancel" under it), and
-// the strip across the top that says that the shown page's server was lost ("Sessions" on its
-// right).
-inline const juce::Rectangle<int> statusLineText { 20, 465, 960, 20 };
-inline const juce::Point<int> statusLineCancel { 500, 504 };
+// The line that says what the client connects to or waits for (its text and "Cancel" beside it,
+// centred together, so where they are depends on the text), and the strip across the top that
+// says that the shown page's server was lost ("Sessions" on its right).
+inline const juce::Rectangle<int> statusLine { 20, 478, 960, 26 };
 inline const juce::Point<int> stripSpot { 700, 20 };
 inline const juce::Point<int> stripSessionsButton { 944, 20 };
+
+// The "Cancel" of the line, found as the rightmost run of a button's fill across its middle.
+inline std::optional<juce::Rectangle<int>> findStatusLineCancel (const juce::Image& window)
+{
+    const auto y = statusLine.getCentreY();
+    auto right = statusLine.getRight() - 1;
+
+    while (right >= statusLine.getX() && window.getPixelAt (right, y) != sessionRow)
+        --right;
+
+    if (right < statusLine.getX())
+        return std::nullopt;
+
+    auto left = right;
+
+    while (left > statusLine.getX() && window.getPixelAt (left - 1, y) != ClientPicture::background)
+        --left;
+
+    return juce::Rectangle<int>::leftTopRightBottom (left, statusLine.getY(), right + 1, statusLine.getBottom());
+}
 
 // Light text on the window's dark background, anti-aliased.
 inline bool isBrightText (juce::Colour c)
