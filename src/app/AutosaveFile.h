@@ -18,10 +18,10 @@ juce::File folder();
 juce::File location();
 
 // The tree that the file holds, or an invalid tree when the file cannot be opened, is not a
-// regular file (a named pipe, a device, a folder) or yields no tree. The framework's reader trusts the counts and sizes in the stream, so the bytes are first
-// checked to be one well-formed tree (bounded size, counts and nesting, valid UTF-8 texts); a file
-// that fails the check yields no tree. Bytes after the tree are ignored.
-// whyNone, where given, says why there is no tree.
+// regular file (a named pipe, a device, a folder) or yields no tree; whyNone, where given, says
+// why there is none. The framework's reader trusts the counts and sizes in the stream, so the
+// bytes are first checked to be one well-formed tree (bounded size, counts and nesting, valid
+// UTF-8 texts); a file that fails the check yields no tree. Bytes after the tree are ignored.
 juce::ValueTree read (const juce::File& file, juce::String* whyNone = nullptr);
 
 // Whether data begins with one well-formed tree; the check that read() applies.

@@ -3,8 +3,8 @@
 #include "../shared/Log.h"
 #include "../shared/PropertyIDs.h"
 #include "../shared/WarningBox.h"
-
 #include "AutosaveFile.h"
+
 #include <cerrno>
 #include <cstring>
 
