@@ -12,12 +12,10 @@
 
 #include "DirectorSimulator.h"
 #include "TemporaryHome.h"
-#include "web/WebChildProcess.h"
 
 #include <algorithm>
 #include <atomic>
 #include <dirent.h>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -30,15 +28,9 @@ namespace
 {
 const std::string pageUrl = "http://127.0.0.1:51561/";
 
-std::string readText (const std::string& path)
-{
-    std::ifstream in (path);
-    return std::string ((std::istreambuf_iterator<char> (in)), {});
-}
-
 long procValue (pid_t pid, const std::string& file, const std::string& key)
 {
-    std::istringstream in (readText ("/proc/" + std::to_string (pid) + "/" + file));
+    std::istringstream in (ChildProcess::readProcFile (pid, file));
     std::string line;
 
     while (std::getline (in, line))
@@ -48,10 +40,10 @@ long procValue (pid_t pid, const std::string& file, const std::string& key)
     return 0;
 }
 
-// User and system time of a process (or of one of its threads, with its task folder), in ticks.
-double ticksOf (const std::string& statFile)
+// User and system time of a process (or, with "task/<id>/", of one of its threads), in ticks.
+double ticksOf (pid_t pid, const std::string& folder = {})
 {
-    const auto stat = readText (statFile);
+    const auto stat = ChildProcess::readProcFile (pid, folder + "stat");
 
     if (stat.empty())
         return 0;
@@ -72,7 +64,7 @@ double cpuSecondsOf (const std::vector<pid_t>& processes)
     double ticks = 0;
 
     for (auto pid : processes)
-        ticks += ticksOf ("/proc/" + std::to_string (pid) + "/stat");
+        ticks += ticksOf (pid);
 
     return ticks / (double) sysconf (_SC_CLK_TCK);
 }
@@ -87,10 +79,10 @@ double cpuSecondsOfThreads (pid_t pid, const std::string& name)
     {
         while (auto* entry = readdir (folder))
         {
-            const auto task = tasks + "/" + entry->d_name;
+            const auto task = std::string ("task/") + entry->d_name + "/";
 
-            if (readText (task + "/comm").rfind (name, 0) == 0)
-                ticks += ticksOf (task + "/stat");
+            if (ChildProcess::readProcFile (pid, task + "comm").rfind (name, 0) == 0)
+                ticks += ticksOf (pid, task);
         }
 
         closedir (folder);
@@ -102,18 +94,13 @@ double cpuSecondsOfThreads (pid_t pid, const std::string& name)
 // What a process of the client's tree is: the client, its web child, or one of WebKit's.
 std::string kindOf (pid_t pid)
 {
-    auto commandLine = readText ("/proc/" + std::to_string (pid) + "/cmdline");
-    std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
-
-    if (commandLine.find (WebChildProcess::childArgument) != std::string::npos)
+    if (ChildProcess::isWebChild (pid))
         return "the web child (GTK, WebKit's UI side)";
 
-    const auto name = readText ("/proc/" + std::to_string (pid) + "/comm");
-
-    if (name.rfind ("WebKitWebProces", 0) == 0)
+    if (ChildProcess::isWebContentProcess (pid))
         return "WebKit's web process (the page)";
 
-    if (name.rfind ("WebKitNetworkPr", 0) == 0)
+    if (ChildProcess::readProcFile (pid, "comm").rfind ("WebKitNetworkPr", 0) == 0)
         return "WebKit's network process";
 
     return "the client";

@@ -81,7 +81,7 @@ TEST (Desktop, ConnectOnTheCommandLineGoesThroughTheChecksOfManualIp)
     {
         SCOPED_TRACE ("a valid address");
         TemporaryHome home;
-        RunningClient client (home, { QUOREL_CLIENT_PATH, { "--connect", "127.0.0.1" } });
+        RunningClient client (home, { QUOREL_CLIENT_PATH, { "--connect", "127.0.0.1" }, {}, {} });
         ASSERT_TRUE (client.waitForWindow().has_value());
         EXPECT_TRUE (director.waitForEvent ("page-requested", 15s).isObject());
         EXPECT_TRUE (client.shows (pageSpot, pageBackground));
@@ -93,7 +93,7 @@ TEST (Desktop, ConnectOnTheCommandLineGoesThroughTheChecksOfManualIp)
         SCOPED_TRACE ("an address that is not one; the stored session is not opened either");
         TemporaryHome home;
         home.storePageToReopen ("http://127.0.0.1:51561");
-        RunningClient client (home, { QUOREL_CLIENT_PATH, { "--connect", "127.0.0.300" } });
+        RunningClient client (home, { QUOREL_CLIENT_PATH, { "--connect", "127.0.0.300" }, {}, {} });
         ASSERT_TRUE (client.waitForWindow().has_value());
         EXPECT_TRUE (client.dismissMessageBox ("IP not valid"));
         EXPECT_FALSE (director.waitForEvent ("page-requested", 2s).isObject());

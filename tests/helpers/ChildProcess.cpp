@@ -2,6 +2,7 @@
 
 #include "web/WebChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -249,9 +250,7 @@ std::vector<pid_t> ChildProcess::livingProcesses() const
             if (other <= 0)
                 continue;
 
-            const auto folder = std::string ("/proc/") + entry->d_name;
-            std::ifstream statFile (folder + "/stat");
-            std::string stat ((std::istreambuf_iterator<char> (statFile)), {});
+            const auto stat = readProcFile (other, "stat");
             const auto afterName = stat.rfind (')');
 
             if (afterName == std::string::npos)
@@ -265,9 +264,7 @@ std::vector<pid_t> ChildProcess::livingProcesses() const
             if (state == 'Z' || state == 'X')
                 continue;
 
-            std::ifstream environmentFile (folder + "/environ");
-            std::string environment ((std::istreambuf_iterator<char> (environmentFile)), {});
-            const auto marked = environment.find (mark + '\0') != std::string::npos;
+            const auto marked = readProcFile (other, "environ").find (mark + '\0') != std::string::npos;
 
             if (group == processId || marked)
                 found.push_back (other);
@@ -277,4 +274,28 @@ std::vector<pid_t> ChildProcess::livingProcesses() const
     }
 
     return found;
+}
+
+std::string ChildProcess::readProcFile (pid_t pid, const std::string& file)
+{
+    std::ifstream in ("/proc/" + std::to_string (pid) + "/" + file);
+    return std::string ((std::istreambuf_iterator<char> (in)), {});
+}
+
+std::string ChildProcess::commandLineOf (pid_t pid)
+{
+    auto commandLine = readProcFile (pid, "cmdline");
+    std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
+    return commandLine;
+}
+
+bool ChildProcess::isWebChild (pid_t pid)
+{
+    return commandLineOf (pid).find (std::string (" ") + WebChildProcess::childArgument + " ") != std::string::npos;
+}
+
+bool ChildProcess::isWebContentProcess (pid_t pid)
+{
+    // The kernel keeps 15 characters of "WebKitWebProcess".
+    return readProcFile (pid, "comm").rfind ("WebKitWebProces", 0) == 0;
 }

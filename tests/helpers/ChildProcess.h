@@ -68,6 +68,14 @@ public:
     // and whatever carries the client's mark of its web child processes.
     std::vector<pid_t> livingProcesses() const;
 
+    // What /proc says of any process, empty once it is gone: a file of its folder as text, its
+    // command line (the arguments separated by spaces), and whether it is the client's web child
+    // or WebKit's process that runs the page.
+    static std::string readProcFile (pid_t pid, const std::string& file);
+    static std::string commandLineOf (pid_t pid);
+    static bool isWebChild (pid_t pid);
+    static bool isWebContentProcess (pid_t pid);
+
     ChildProcess (const ChildProcess&) = delete;
     ChildProcess& operator= (const ChildProcess&) = delete;
 

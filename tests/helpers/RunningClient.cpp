@@ -2,9 +2,7 @@
 
 #include "MessageThread.h"
 #include "Rendering.h"
-#include "web/WebChildProcess.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <set>
@@ -25,10 +23,12 @@ ChildProcess::Options optionsFor (const TemporaryHome& home, const RunningClient
     return options;
 }
 
-std::string readText (const std::string& path)
+// Runs xdotool with these arguments; whether it did what it was asked.
+bool xdotool (std::vector<std::string> arguments)
 {
-    std::ifstream in (path);
-    return std::string ((std::istreambuf_iterator<char> (in)), {});
+    arguments.insert (arguments.begin(), "/usr/bin/xdotool");
+    ChildProcess process ({ std::move (arguments), {}, false });
+    return process.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
 }
 } // namespace
 
@@ -110,23 +110,20 @@ juce::Image RunningClient::capture()
 bool RunningClient::click (juce::Point<int> inWindow)
 {
     const auto at = window.bounds.getPosition() + inWindow;
-    ChildProcess xdotool ({ { "/usr/bin/xdotool", "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" }, {}, false });
-    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
+    return xdotool ({ "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" });
 }
 
 bool RunningClient::moveMouse (juce::Point<int> inWindow)
 {
     const auto at = window.bounds.getPosition() + inWindow;
-    ChildProcess xdotool ({ { "/usr/bin/xdotool", "mousemove", std::to_string (at.x), std::to_string (at.y) }, {}, false });
-    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
+    return xdotool ({ "mousemove", std::to_string (at.x), std::to_string (at.y) });
 }
 
 bool RunningClient::pressKeys (const std::vector<std::string>& keys)
 {
-    std::vector<std::string> arguments { "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window.id), "key", "--delay", "100" };
+    std::vector<std::string> arguments { "windowfocus", "--sync", std::to_string (window.id), "key", "--delay", "100" };
     arguments.insert (arguments.end(), keys.begin(), keys.end());
-    ChildProcess xdotool ({ arguments, {}, false });
-    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
+    return xdotool (arguments);
 }
 
 bool RunningClient::dismissMessageBox (const juce::String& title, int timeoutMs)
@@ -136,15 +133,14 @@ bool RunningClient::dismissMessageBox (const juce::String& title, int timeoutMs)
     if (! box.has_value())
         return false;
 
-    ChildProcess xdotool ({ { "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (box->id), "key", "Return" }, {}, false });
-    return xdotool.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0)
+    return xdotool ({ "windowfocus", "--sync", std::to_string (box->id), "key", "Return" })
            && MessageThread::waitUntil ([&] { return screen.findWindows (title, process.pid()).empty(); }, std::chrono::seconds (5));
 }
 
 std::optional<pid_t> RunningClient::webContentProcess() const
 {
     for (auto pid : process.livingProcesses())
-        if (readText ("/proc/" + std::to_string (pid) + "/comm").rfind ("WebKitWebProces", 0) == 0)
+        if (ChildProcess::isWebContentProcess (pid))
             return pid;
 
     return std::nullopt;
@@ -153,13 +149,8 @@ std::optional<pid_t> RunningClient::webContentProcess() const
 std::optional<pid_t> RunningClient::webChild() const
 {
     for (auto pid : process.livingProcesses())
-    {
-        auto commandLine = readText ("/proc/" + std::to_string (pid) + "/cmdline");
-        std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
-
-        if (commandLine.find (std::string (" ") + WebChildProcess::childArgument + " ") != std::string::npos)
+        if (ChildProcess::isWebChild (pid))
             return pid;
-    }
 
     return std::nullopt;
 }
