@@ -37,20 +37,27 @@ const char* const pageTemplate = R"html(<!doctype html>
   document.getElementById("state").textContent =
     insideClient ? "Running inside Quorel Client" : "Running outside Quorel Client";
 
-  function report(what) {
+  // Reports to the simulator; then, when given, runs what follows once the report is out (or
+  // has failed, or has waited half a second for a server that does not answer).
+  function report(what, then) {
     var body = { what: what, app: data ? data.app : null,
                  functions: data ? data.__juce__functions : null, insideClient: insideClient };
     var request = new XMLHttpRequest();
     request.open("POST", "/report");
+    request.timeout = 500;
+    if (then)
+      request.onloadend = then;
     request.setRequestHeader("Content-Type", "application/json");
     request.send(JSON.stringify(body));
   }
 
+  // Going back stops the page's loads, so the report goes first.
   function backToSelector() {
-    report("back");
-    if (bridge && bridge.backend)
-      bridge.backend.emitEvent("__juce__invoke",
-                               { name: "backToSelectorFunction", params: [], resultId: nextResultId++ });
+    report("back", function () {
+      if (bridge && bridge.backend)
+        bridge.backend.emitEvent("__juce__invoke",
+                                 { name: "backToSelectorFunction", params: [], resultId: nextResultId++ });
+    });
   }
 
   document.getElementById("back").addEventListener("click", backToSelector);
@@ -127,6 +134,11 @@ bool SessionPageServer::startServing (const std::string& address, int port)
 {
     server = std::make_unique<httplib::Server>();
     server->set_socket_options (reuseAddress);
+
+    // A connection serves one request: a browser's idle connection would otherwise hold the
+    // server's stop for seconds (its keep-alive wait), during which the port refuses connections
+    // and a switch to hanging would look like a server that went away.
+    server->set_keep_alive_max_count (1);
 
     server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response) {
                      log.write ("page-requested", { { "path", juce::String (request.path) },
