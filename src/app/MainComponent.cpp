@@ -337,13 +337,11 @@ void MainComponent::pageChecked (const juce::String& url, int status, const juce
     if (shownPage.has_value() && (! load.has_value() || load->kind == LoadKind::reconnection))
         page = { url, shownPage->sessionId, shownPage->sessionName };
 
-    // A page opened by address belongs to the session announced from there, where there is one.
-    if (page.sessionId.isEmpty())
-        for (const auto& [id, session] : sessionControl.sessions)
-            if (id.isNotEmpty() && session.ipAddress == hostOf (url))
-                page = { url, id, session.name };
-
     shownPage = page;
+
+    for (const auto& entry : sessionControl.sessions)
+        adoptSession (entry.second);
+
     showLostStrip (false);
     serverProbe.watch (hostOf (url), portOf (url));
 
@@ -515,6 +513,8 @@ void MainComponent::sessionsHeard (const std::vector<QuorelSession>& heard)
 {
     for (const auto& session : heard)
     {
+        adoptSession (session);
+
         // The stored page's server announces itself: it is up.
         if (waitingForUrl.has_value() && ! pendingLoad.has_value() && session.ipAddress == hostOf (*waitingForUrl))
         {
@@ -526,6 +526,17 @@ void MainComponent::sessionsHeard (const std::vector<QuorelSession>& heard)
         if (serverLost && shownPage.has_value() && shownPage->sessionId.isNotEmpty() && session.id == shownPage->sessionId
             && session.ipAddress != serverProbe.getWatchedHost())
             serverProbe.watch (session.ipAddress, portOf (shownPage->url));
+    }
+}
+
+void MainComponent::adoptSession (const QuorelSession& session)
+{
+    // A page opened by address, or before its session was first heard, belongs to the session
+    // announced from its server: that it stops being announced tells of a server that hangs.
+    if (shownPage.has_value() && shownPage->sessionId.isEmpty() && session.id.isNotEmpty() && session.ipAddress == hostOf (shownPage->url))
+    {
+        shownPage->sessionId = session.id;
+        shownPage->sessionName = session.name;
     }
 }
 

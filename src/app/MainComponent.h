@@ -110,6 +110,7 @@ private:
     void stopWaiting();
     void serverProbed (bool answers);
     void sessionsHeard (const std::vector<QuorelSession>& heard);
+    void adoptSession (const QuorelSession& session);
     void showLostStrip (bool shouldShow);
 
     const StartOptions startOptions;

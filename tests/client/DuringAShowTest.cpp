@@ -149,6 +149,29 @@ TEST_F (DuringAShow, AServerThatHangsIsLostToo)
     EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
 }
 
+// A page opened by address before its session was heard (at start, with --connect) is watched
+// through that session too, once it is heard.
+TEST_F (DuringAShow, APageOpenedBeforeItsSessionWasHeardIsLostWhenItsServerHangs)
+{
+    DirectorSimulator director ({ "--quiet" });
+    director.command ("announce off");
+    ASSERT_TRUE (director.waitForEvent ("announcing-paused", 5s).isObject());
+
+    client = std::make_unique<RunningClient> (home, RunningClient::Start { QUOREL_CLIENT_PATH, { "--connect", "127.0.0.1" }, {}, {}, true });
+    ASSERT_TRUE (client->waitForWindow().has_value());
+    const auto logged = [this] (const std::string& part) {
+        return client->process.waitForLine ([&] (const std::string& l) { return l.find (part) != std::string::npos; }, 15s).has_value();
+    };
+    ASSERT_TRUE (logged ("info: page accepted"));
+
+    director.command ("announce on");
+    ASSERT_TRUE (logged ("info: session heard"));
+
+    director.command ("announce off");
+    director.command ("http hang");
+    EXPECT_TRUE (client->shows (stripSpot, lostStrip, 10s));
+}
+
 TEST_F (DuringAShow, ThePagesOwnWayBackWorksUnderTheStrip)
 {
     DirectorSimulator director ({ "--quiet" });
