@@ -1,8 +1,9 @@
 # Builds the JUCE modules once, as one static library that every target of the project links.
 # All JUCE definitions live on that one target and reach its consumers through it.
 #
-#   JUCE_MODULES_DIR   folder that holds juce_core, juce_gui_basics, ... (any JUCE 8 modules
-#                      folder; the setup script fills a cache with Debian's copy)
+#   JUCE_MODULES_DIR   folder that holds juce_core, juce_gui_basics, ... of JUCE 8.0.6, the
+#                      version the mends are made for (the setup script fills a cache with
+#                      Debian's copy)
 
 set(JUCE_MODULES_DIR "" CACHE PATH "Folder holding the JUCE 8 modules (juce_core, juce_events, ...)")
 
@@ -17,9 +18,23 @@ if(NOT JUCE_MODULES_DIR)
     set(JUCE_MODULES_DIR "${_quorel_cache}/juce/usr/share/juce/modules" CACHE PATH "" FORCE)
 endif()
 
+# The mends in cmake/juce-patches are made for exactly this JUCE.
+set(QUOREL_JUCE_VERSION 8.0.6)
+
 if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
     message(FATAL_ERROR "No JUCE modules in '${JUCE_MODULES_DIR}'. Run scripts/setup.sh, or point "
-                        "JUCE_MODULES_DIR at a JUCE 8 modules folder.")
+                        "JUCE_MODULES_DIR at a JUCE ${QUOREL_JUCE_VERSION} modules folder.")
+endif()
+
+file(STRINGS "${JUCE_MODULES_DIR}/juce_core/system/juce_StandardHeader.h" _juce_version_lines
+     REGEX "^#define JUCE_(MAJOR_VERSION|MINOR_VERSION|BUILDNUMBER) +[0-9]+")
+string(REGEX REPLACE "[^;]*JUCE_MAJOR_VERSION +([0-9]+)[^;]*;[^;]*JUCE_MINOR_VERSION +([0-9]+)[^;]*;[^;]*JUCE_BUILDNUMBER +([0-9]+).*"
+       "\\1.\\2.\\3" _juce_found_version "${_juce_version_lines}")
+if(NOT _juce_found_version STREQUAL QUOREL_JUCE_VERSION)
+    message(FATAL_ERROR "The JUCE modules in '${JUCE_MODULES_DIR}' are version '${_juce_found_version}'; the "
+                        "client's mends of the framework (cmake/juce-patches) are made for JUCE "
+                        "${QUOREL_JUCE_VERSION} and are checked against no other. Point JUCE_MODULES_DIR at JUCE "
+                        "${QUOREL_JUCE_VERSION}, or move the mends to the new version first (scripts/juce-patches.sh).")
 endif()
 
 # The modules are compiled and included from a copy in the build folder, with the mends in
@@ -80,7 +95,7 @@ function(_quorel_patched_modules out_dir)
                         RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
         if(failed)
             message(FATAL_ERROR "${patch} does not apply to the JUCE modules in ${JUCE_MODULES_DIR} "
-                                "(the mends are written for JUCE 8.0.6):\n${output}")
+                                "(the mends are written for JUCE ${QUOREL_JUCE_VERSION}):\n${output}")
         endif()
     endforeach()
     foreach(file IN LISTS touched)

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Puts the JUCE 8 module sources of Debian's juce-modules-source-data package into the cache and
+# Puts the JUCE 8.0.6 module sources of Debian's juce-modules-source-data package into the cache and
 # prints the modules folder. The package comes from Debian 13 through a private apt
 # configuration, so the machine's own apt state is never touched; the mirror is the one this
 # machine is already configured with. A cache that is already filled is reused without any
 # network access.
 set -euo pipefail
 
+# The one JUCE that the mends in cmake/juce-patches are made for (cmake/JuceLibrary.cmake checks
+# the modules' own version number too).
+juce_version=8.0.6
+
 cache=${QUOREL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorel-client}
 dest=$cache/juce
 modules=$dest/usr/share/juce/modules
 stamp=$dest/.complete
 
-if [ -f "$stamp" ] && [ -f "$modules/juce_core/juce_core.h" ]; then
+if [ -f "$stamp" ] && [ -f "$modules/juce_core/juce_core.h" ] && grep -q "^$juce_version+" "$stamp"; then
     printf '%s\n' "$modules"
     exit 0
 fi
@@ -64,8 +68,14 @@ apt-get "${opts[@]}" -q update >&2
 deb=$(ls "$work"/juce-modules-source-data_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 case "$version" in
-    8.*) ;;
-    *) echo "fetch-juce: expected JUCE 8, got $version" >&2; exit 1 ;;
+    "$juce_version"+*) ;;
+    *)
+        echo "fetch-juce: Debian 13 now has juce-modules-source-data $version; the client's mends of the" >&2
+        echo "fetch-juce: framework (cmake/juce-patches) are made for JUCE $juce_version only. Move them to" >&2
+        echo "fetch-juce: the new version (scripts/juce-patches.sh), or point the build at JUCE $juce_version" >&2
+        echo "fetch-juce: with cmake -DJUCE_MODULES_DIR=..." >&2
+        exit 1
+        ;;
 esac
 
 rm -rf "$dest"

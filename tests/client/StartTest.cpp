@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -15,6 +17,27 @@ namespace
 using namespace ClientPicture;
 
 const juce::File clientFile { QUOREL_CLIENT_PATH };
+
+// The pipes that a process holds open besides its standard input, output and error (which every
+// process started from it shares), by their kernel identity ("pipe:[12345]").
+std::set<std::string> pipesOf (pid_t pid)
+{
+    std::set<std::string> pipes;
+    std::error_code error;
+
+    for (const auto& fd : std::filesystem::directory_iterator ("/proc/" + std::to_string (pid) + "/fd", error))
+    {
+        if (std::stoi (fd.path().filename().string()) <= 2)
+            continue;
+
+        const auto target = std::filesystem::read_symlink (fd.path(), error);
+
+        if (! error && target.string().rfind ("pipe:", 0) == 0)
+            pipes.insert (target.string());
+    }
+
+    return pipes;
+}
 
 bool loadsItsPage (DirectorSimulator& director)
 {
@@ -59,6 +82,47 @@ TEST (Start, ByNamePathOrLinkFromAnyFolderItShowsPages)
         EXPECT_TRUE (client.shows (pageSpot, pageBackground));
         EXPECT_EQ (client.quit(), std::optional<int> (0));
     }
+}
+
+// The client talks to its web child through pipes; WebKit's processes, which the child starts,
+// must not hold them, or the end of either side could go unseen.
+TEST (Start, WebKitsProcessesHoldNoPipeOfTheClients)
+{
+    TemporaryHome home;
+    RunningClient client (home);
+    ASSERT_TRUE (client.waitForWindow().has_value());
+
+    // The client, its web child, and WebKit's network and web processes.
+    std::vector<pid_t> webKit;
+    ASSERT_TRUE (MessageThread::waitUntil (
+        [&] {
+            webKit.clear();
+
+            for (auto pid : client.process.livingProcesses())
+                if (pid != client.process.pid() && ! ChildProcess::isWebChild (pid))
+                    webKit.push_back (pid);
+
+            return webKit.size() >= 2;
+        },
+        15s));
+
+    // What the client holds of its own: not what every process here inherited from above.
+    auto clientPipes = pipesOf (client.process.pid());
+
+    for (const auto& inherited : pipesOf (getpid()))
+        clientPipes.erase (inherited);
+
+    ASSERT_FALSE (clientPipes.empty());
+
+    for (auto pid : webKit)
+    {
+        SCOPED_TRACE (ChildProcess::commandLineOf (pid));
+
+        for (const auto& pipe : pipesOf (pid))
+            EXPECT_EQ (clientPipes.count (pipe), 0u) << pipe;
+    }
+
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
 }
 
 // A web child that keeps ending (a crash loop) is started again at most three times a minute.
