@@ -1,5 +1,6 @@
 #include "../shared/Log.h"
 #include "../web/WebChildProcess.h"
+#include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "MainComponent.h"
 #include "QueuedWindowEvents.h"
@@ -21,8 +22,8 @@ CommandLine commandLine;
 } // namespace
 
 // The application: one main window whose content is the main component, the display kept awake
-// while it runs, and every way of quitting (the close button, the window manager, SIGTERM and
-// SIGINT) taken through systemRequestedQuit.
+// while it runs, and every way of quitting (the close button, the window manager, SIGTERM, SIGINT
+// and SIGHUP) taken through systemRequestedQuit.
 class QuorelClientApplication final : public juce::JUCEApplication
 {
 public:
@@ -93,6 +94,11 @@ public:
             // The native window is made only now, finished: on Linux every change of window
             // style made after it exists shows it for a moment, at 128 x 128 in the corner.
             addToDesktop();
+
+            // The window manager shows it on the window, in task switchers and docks.
+            if (auto* peer = getPeer())
+                peer->setIcon (ApplicationIcon::create (64));
+
             setVisible (true);
         }
 

@@ -9,6 +9,10 @@
 
 namespace
 {
+// The system's requests to quit: SIGTERM (a shutdown, kill), SIGINT (Ctrl+C in a terminal) and
+// SIGHUP (the end of the desktop session or of the terminal it was started from).
+constexpr int quitSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
 // The signal handler may only write to a pipe; the message loop reads the other end.
 int quitPipe[2] = { -1, -1 };
 
@@ -37,8 +41,8 @@ QuitRequests::QuitRequests()
     action.sa_handler = requestQuit;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction (SIGTERM, &action, nullptr);
-    sigaction (SIGINT, &action, nullptr);
+    for (const auto quitSignal : quitSignals)
+        sigaction (quitSignal, &action, nullptr);
 }
 
 QuitRequests::~QuitRequests()
@@ -47,8 +51,8 @@ QuitRequests::~QuitRequests()
         return;
 
     // From here on a quit request ends the process at once, as it would without this class.
-    std::signal (SIGTERM, SIG_DFL);
-    std::signal (SIGINT, SIG_DFL);
+    for (const auto quitSignal : quitSignals)
+        std::signal (quitSignal, SIG_DFL);
     juce::LinuxEventLoop::unregisterFdCallback (quitPipe[0]);
 
     for (auto& fd : quitPipe)

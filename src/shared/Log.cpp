@@ -44,11 +44,45 @@ void write (Level level, const juce::String& message)
 
     const auto now = juce::Time::getCurrentTime();
     const auto line = now.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3) + " "
-                      + nameOf (level) + ": " + message + "\n";
+                      + nameOf (level) + ": " + escapeControlCharacters (message) + "\n";
 
     // One write a line, so that lines of several threads never mix.
     const auto* text = line.toRawUTF8();
     [[maybe_unused]] const auto written = ::write (STDERR_FILENO, text, std::strlen (text));
+}
+
+juce::String escapeControlCharacters (const juce::String& text)
+{
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029; };
+
+    bool anyControl = false;
+
+    for (const auto c : text)
+        anyControl = anyControl || isControl (c);
+
+    if (! anyControl)
+        return text;
+
+    juce::String escaped;
+    escaped.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+
+    for (const auto c : text)
+    {
+        if (! isControl (c))
+            escaped += juce::String::charToString (c);
+        else if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\r')
+            escaped += "\\r";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c < 0x80)
+            escaped += "\\x" + juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else
+            escaped += "\\u" + juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+    }
+
+    return escaped;
 }
 
 Throttle::Throttle (juce::String whatIsCounted, int lines, juce::uint32 interval)

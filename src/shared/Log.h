@@ -6,6 +6,9 @@
 // desktop started the client), each with its time and level:
 //   2026-12-13 14:02:11.480 info: listening for Quorel Director sessions on UDP port 51560
 // Debug lines (every announcement heard) are written only when verbose. Safe on any thread.
+// Messages carry texts from the network (session names, addresses of pages, what a page says), so
+// every control character is written escaped: no text can end a line, start a forged one or send
+// a terminal its escape codes.
 namespace Log
 {
 enum class Level
@@ -20,6 +23,10 @@ void setVerbose (bool shouldBeVerbose);
 bool isVerbose();
 
 void write (Level level, const juce::String& message);
+
+// The text with its control characters (C0, DEL, C1, the Unicode line and paragraph separators)
+// written as escapes: "\n", "\r", "\t", "\x1b", "\u009b", ...
+juce::String escapeControlCharacters (const juce::String& text);
 
 inline void error (const juce::String& message) { write (Level::error, message); }
 inline void warning (const juce::String& message) { write (Level::warning, message); }

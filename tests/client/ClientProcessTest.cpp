@@ -98,13 +98,15 @@ TEST (Client, QuitsTheSameWayOnEveryQuitRequest)
         { "window manager's close", [] (RunningClient& c, unsigned long w) { c.screen.requestClose (w); } },
         { "SIGINT", [] (RunningClient& c, unsigned long) { c.process.signal (SIGINT); } },
         { "SIGTERM", [] (RunningClient& c, unsigned long) { c.process.signal (SIGTERM); } },
+        { "SIGHUP (the session or the terminal ended)", [] (RunningClient& c, unsigned long) { c.process.signal (SIGHUP); } },
     };
 
     for (const auto& r : requests)
     {
         SCOPED_TRACE (r.what);
+
+        // No state file yet: only a quit that saves leaves one behind.
         TemporaryHome home;
-        home.storeState (sized (900, 650));
         RunningClient client (home);
 
         const auto window = client.waitForWindow();
@@ -112,7 +114,7 @@ TEST (Client, QuitsTheSameWayOnEveryQuitRequest)
         r.request (client, window->id);
 
         EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
-        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (900, 650)));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (1000, 700)));
         EXPECT_TRUE (nothingLeftOf (client));
     }
 }

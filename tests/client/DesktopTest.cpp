@@ -1,12 +1,15 @@
 #include "ClientPicture.h"
 #include "DirectorSimulator.h"
 #include "MessageThread.h"
+#include "PrivateDisplay.h"
 #include "Rendering.h"
 #include "RunningClient.h"
 #include "SessionBus.h"
 #include "shared/PropertyIDs.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -127,6 +130,25 @@ TEST (Desktop, LogsWhatAnOperatorNeedsAndSummarisesJunk)
     EXPECT_TRUE (anyLine (client, "info: state file written: " + home.stateFile().getFullPathName().toStdString()));
 }
 
+// A session's name is the sender's to choose: one with a line break and a terminal's escape
+// codes is logged on one line, escaped, and forges nothing.
+TEST (Desktop, NamesFromTheNetworkCannotForgeLogLines)
+{
+    TemporaryHome home;
+    DirectorSimulator director ({ "--quiet", "--refuse", "--session", "name=Evil\nerror: forged\x1b[31m,id=evil" });
+    RunningClient client (home, { QUOREL_CLIENT_PATH, {}, {}, {}, true });
+    ASSERT_TRUE (client.waitForWindow().has_value());
+
+    EXPECT_TRUE (anyLine (client, "info: session heard: \"Evil\\nerror: forged\\x1b[31m\" (id \"evil\""));
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+
+    for (const auto& line : client.process.outputLines())
+    {
+        EXPECT_EQ (line.rfind ("error: forged", 0), std::string::npos) << line;
+        EXPECT_EQ (line.find ('\x1b'), std::string::npos) << line;
+    }
+}
+
 TEST (Desktop, VerboseLogsEveryAnnouncement)
 {
     TemporaryHome home;
@@ -197,5 +219,93 @@ TEST (Desktop, ThePanelAndThePageFollowTheDesktopsScale)
         EXPECT_EQ (client.quit(), std::optional<int> (0));
         EXPECT_TRUE (home.storedState().isEquivalentTo (sized (600, 500)));
     }
+}
+// Under a window manager (openbox, on a display of the test's own), the window is a desktop
+// window like any other: the frame resizes it down to its limits, it can be maximised, task
+// switchers and wmctrl show its title, and it carries the client's icon.
+TEST (Desktop, TheWindowManagerCanResizeAndMaximiseTheWindow)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE (display.name().empty());
+    ASSERT_TRUE (display.startWindowManager());
+
+    TemporaryHome home;
+    RunningClient client (home, {}, display.name());
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+
+    const auto has = [] (const std::vector<std::string>& list, const std::string& item) { return std::find (list.begin(), list.end(), item) != list.end(); };
+    const auto actions = client.screen.property (window->id, "_NET_WM_ALLOWED_ACTIONS").atoms;
+    EXPECT_TRUE (has (actions, "_NET_WM_ACTION_RESIZE"));
+    EXPECT_TRUE (has (actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_TRUE (has (actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+
+    // The limits count the window manager's frame in, as the framework's limits do: 500 x 500
+    // with it, once the client has learnt how large the frame is.
+    std::vector<long> frame; // left, right, top, bottom
+    std::optional<juce::Point<int>> minimum;
+    EXPECT_TRUE (MessageThread::waitUntil (
+        [&] {
+            frame = client.screen.property (window->id, "_NET_FRAME_EXTENTS").numbers;
+            minimum = client.screen.minimumSize (window->id);
+            return frame.size() == 4 && minimum.has_value() && minimum->x + frame[0] + frame[1] == 500 && minimum->y + frame[2] + frame[3] == 500;
+        },
+        5s));
+    ASSERT_EQ (frame.size(), 4u);
+    ASSERT_TRUE (minimum.has_value());
+
+    const auto title = client.screen.property (window->id, "_NET_WM_NAME");
+    EXPECT_EQ (title.type, "UTF8_STRING");
+    EXPECT_EQ (title.text, "Quorel Client");
+    EXPECT_EQ (client.screen.property (window->id, "WM_NAME").type, "STRING");
+    const auto listed = display.run ({ "/usr/bin/wmctrl", "-l" });
+    EXPECT_TRUE (std::any_of (listed.lines.begin(), listed.lines.end(), [] (const std::string& l) { return l.find ("Quorel Client") != std::string::npos; }));
+
+    // The icon: 64 x 64, the selected row's blue at (48, 30).
+    const auto icon = client.screen.property (window->id, "_NET_WM_ICON").numbers;
+    ASSERT_GE (icon.size(), 2u + 64 * 64);
+    EXPECT_EQ (icon[0], 64);
+    EXPECT_EQ (icon[1], 64);
+    EXPECT_TRUE (Rendering::near (juce::Colour ((juce::uint32) icon[2 + 30 * 64 + 48]), selectedRow, 8));
+
+    // Dragging the frame's bottom-right corner a long way in stops at the limits.
+    const auto bottomRight = window->bounds.getBottomRight() + juce::Point<int> ((int) frame[1], (int) frame[3]) - juce::Point<int> (1, 1);
+    const auto to = [] (juce::Point<int> p) { return std::vector<std::string> { "mousemove", "--sync", std::to_string (p.x), std::to_string (p.y), "sleep", "0.2" }; };
+    std::vector<std::string> drag { "/usr/bin/xdotool" };
+
+    for (const auto& step : { to (bottomRight), { "mousedown", "1", "sleep", "0.2" }, to (bottomRight - juce::Point<int> (100, 100)), to (bottomRight - juce::Point<int> (900, 900)), { "mouseup", "1" } })
+        drag.insert (drag.end(), step.begin(), step.end());
+
+    ASSERT_EQ (display.run (drag).status, std::optional<int> (0));
+    const auto size = [&] { return client.waitForWindow()->bounds.getBottomRight() - client.waitForWindow()->bounds.getPosition(); };
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return size() == *minimum; }, 5s)) << size().toString();
+
+    // Maximised, it takes the screen.
+    ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-r", "Quorel Client", "-b", "add,maximized_vert,maximized_horz" }).status, std::optional<int> (0));
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return size().x == 1280 && size().y > 750; }, 5s)) << size().toString();
+
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+}
+
+// A window manager that starts after the client (an autostart, a restarted window manager) finds
+// the window's protocols and hints there: its close button quits the client as the client's own
+// quit does.
+TEST (Desktop, AWindowManagerStartedLaterClosesTheClientCleanly)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE (display.name().empty());
+
+    TemporaryHome home;
+    RunningClient client (home, {}, display.name());
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+
+    ASSERT_TRUE (display.startWindowManager());
+    const auto actions = client.screen.property (window->id, "_NET_WM_ALLOWED_ACTIONS").atoms;
+    EXPECT_NE (std::find (actions.begin(), actions.end(), "_NET_WM_ACTION_RESIZE"), actions.end());
+
+    ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-c", "Quorel Client" }).status, std::optional<int> (0));
+    EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
+    EXPECT_TRUE (home.storedState().isEquivalentTo (sized (1000, 700)));
 }
 } // namespace

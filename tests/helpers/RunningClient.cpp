@@ -11,23 +11,33 @@
 
 namespace
 {
-ChildProcess::Options optionsFor (const TemporaryHome& home, const RunningClient::Start& start)
+ChildProcess::Options optionsFor (const TemporaryHome& home, const RunningClient::Start& start, const std::string& display)
 {
     ChildProcess::Options options;
     options.arguments.push_back (start.program);
     options.arguments.insert (options.arguments.end(), start.arguments.begin(), start.arguments.end());
     options.environment = start.environment;
     options.environment["HOME"] = home.folder().getFullPathName().toStdString();
+
+    if (! display.empty())
+        options.environment["DISPLAY"] = display;
+
     options.workingDirectory = start.workingDirectory;
     options.readErrors = start.readLog;
     return options;
 }
 
-// Runs xdotool with these arguments; whether it did what it was asked.
-bool xdotool (std::vector<std::string> arguments)
+// Runs xdotool with these arguments on a display (the tests' own when empty); whether it did what
+// it was asked.
+bool xdotool (const std::string& display, std::vector<std::string> arguments)
 {
     arguments.insert (arguments.begin(), "/usr/bin/xdotool");
-    ChildProcess process ({ std::move (arguments), {}, false });
+    std::map<std::string, std::string> environment;
+
+    if (! display.empty())
+        environment["DISPLAY"] = display;
+
+    ChildProcess process ({ std::move (arguments), environment, false });
     return process.waitForExit (std::chrono::seconds (10)) == std::optional<int> (0);
 }
 } // namespace
@@ -37,8 +47,8 @@ RunningClient::RunningClient (const TemporaryHome& home)
 {
 }
 
-RunningClient::RunningClient (const TemporaryHome& home, const Start& start)
-    : screen(), process (optionsFor (home, start))
+RunningClient::RunningClient (const TemporaryHome& home, const Start& start, const std::string& displayToUse)
+    : display (displayToUse), screen (displayToUse), process (optionsFor (home, start, displayToUse))
 {
 }
 
@@ -110,20 +120,20 @@ juce::Image RunningClient::capture()
 bool RunningClient::click (juce::Point<int> inWindow)
 {
     const auto at = window.bounds.getPosition() + inWindow;
-    return xdotool ({ "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" });
+    return xdotool (display, { "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" });
 }
 
 bool RunningClient::moveMouse (juce::Point<int> inWindow)
 {
     const auto at = window.bounds.getPosition() + inWindow;
-    return xdotool ({ "mousemove", std::to_string (at.x), std::to_string (at.y) });
+    return xdotool (display, { "mousemove", std::to_string (at.x), std::to_string (at.y) });
 }
 
 bool RunningClient::pressKeys (const std::vector<std::string>& keys)
 {
     std::vector<std::string> arguments { "windowfocus", "--sync", std::to_string (window.id), "key", "--delay", "100" };
     arguments.insert (arguments.end(), keys.begin(), keys.end());
-    return xdotool (arguments);
+    return xdotool (display, arguments);
 }
 
 bool RunningClient::dismissMessageBox (const juce::String& title, int timeoutMs)
@@ -133,7 +143,7 @@ bool RunningClient::dismissMessageBox (const juce::String& title, int timeoutMs)
     if (! box.has_value())
         return false;
 
-    return xdotool ({ "windowfocus", "--sync", std::to_string (box->id), "key", "Return" })
+    return xdotool (display, { "windowfocus", "--sync", std::to_string (box->id), "key", "Return" })
            && MessageThread::waitUntil ([&] { return screen.findWindows (title, process.pid()).empty(); }, std::chrono::seconds (5));
 }
 

@@ -23,7 +23,8 @@ public:
     };
 
     explicit RunningClient (const TemporaryHome& home);
-    RunningClient (const TemporaryHome& home, const Start& start);
+    // display: another X display than the tests' own (a PrivateDisplay's name).
+    RunningClient (const TemporaryHome& home, const Start& start, const std::string& display = {});
 
     // The client's main window once it is shown; the spots below are taken from it.
     std::optional<X11Screen::Window> waitForWindow (int timeoutMs = 15000);
@@ -55,7 +56,9 @@ public:
     // Quits the client as the system does and gives its exit status.
     std::optional<int> quit() { return process.quit(); }
 
-    // The display connection comes first: it stands in for the window manager (see X11Screen).
+    // The display the client runs on; empty for the tests' own.
+    const std::string display;
+
     X11Screen screen;
     ChildProcess process;
     X11Screen::Window window;

@@ -7,7 +7,12 @@
 
 struct X11Screen::Connection
 {
-    Display* display = XOpenDisplay (nullptr);
+    explicit Connection (const std::string& name)
+        : display (XOpenDisplay (name.empty() ? nullptr : name.c_str()))
+    {
+    }
+
+    Display* display = nullptr;
 
     ~Connection()
     {
@@ -90,20 +95,11 @@ struct X11Screen::Connection
     }
 };
 
-X11Screen::X11Screen() : connection (std::make_unique<Connection>())
+X11Screen::X11Screen (const std::string& displayName) : connection (std::make_unique<Connection> (displayName))
 {
     // Windows come and go while the tree is walked; Xlib's own handler would end the test
     // program on the first request about a window that has just gone.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
-    if (auto* display = connection->display)
-    {
-        XInternAtom (display, "WM_PROTOCOLS", False);
-        XInternAtom (display, "WM_DELETE_WINDOW", False);
-        XInternAtom (display, "WM_TAKE_FOCUS", False);
-        XInternAtom (display, "_NET_WM_PING", False);
-        XSync (display, False);
-    }
 }
 
 X11Screen::~X11Screen() = default;
@@ -191,4 +187,70 @@ bool X11Screen::selectionHasOwner (const char* selection)
 {
     auto* display = connection->display;
     return display != nullptr && XGetSelectionOwner (display, XInternAtom (display, selection, False)) != None;
+}
+
+X11Screen::Property X11Screen::property (unsigned long window, const char* name)
+{
+    Property result;
+    auto* display = connection->display;
+
+    if (display == nullptr)
+        return result;
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1 << 20, False, AnyPropertyType,
+                            &type, &format, &count, &remaining, &data)
+            != Success
+        || data == nullptr)
+        return result;
+
+    if (type != None)
+    {
+        auto* typeName = XGetAtomName (display, type);
+        result.type = typeName;
+        XFree (typeName);
+    }
+
+    if (format == 8)
+    {
+        result.text.assign (reinterpret_cast<const char*> (data), count);
+    }
+    else if (format == 32)
+    {
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const long*> (data);
+
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            result.numbers.push_back (items[i]);
+
+            if (type == XA_ATOM)
+            {
+                auto* atomName = XGetAtomName (display, (Atom) items[i]);
+                result.atoms.emplace_back (atomName != nullptr ? atomName : "");
+
+                if (atomName != nullptr)
+                    XFree (atomName);
+            }
+        }
+    }
+
+    XFree (data);
+    return result;
+}
+
+std::optional<juce::Point<int>> X11Screen::minimumSize (unsigned long window)
+{
+    auto* display = connection->display;
+    XSizeHints hints {};
+    long supplied = 0;
+
+    if (display == nullptr || ! XGetWMNormalHints (display, window, &hints, &supplied) || (hints.flags & PMinSize) == 0)
+        return std::nullopt;
+
+    return juce::Point<int> (hints.min_width, hints.min_height);
 }

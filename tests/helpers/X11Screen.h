@@ -3,17 +3,18 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
-// The test's own connection to the X display that the tests run on (a virtual one): finds
-// top-level windows by title, reads pixels of the screen as the user would see them, and sends
-// the window manager's close request to a window. The virtual display runs no window manager, so
-// the connection makes the window-manager protocol's atoms exist, as a window manager would, and
-// keeps them until it closes: a program started without them cannot take close requests.
+// The test's own connection to the X display that the tests run on (a virtual one, or another
+// named one): finds top-level windows by title, reads pixels of the screen as the user would see
+// them and the properties that a window gives the window manager, and sends the window manager's
+// close request to a window.
 class X11Screen final
 {
 public:
-    X11Screen();
+    explicit X11Screen (const std::string& displayName = {});
     ~X11Screen();
 
     struct Window
@@ -35,6 +36,21 @@ public:
 
     // Whether a program owns the selection (for example "_XSETTINGS_S0", the desktop's settings).
     bool selectionHasOwner (const char* selection);
+
+    // A property of a window as the window manager reads it: its type's name, and its items as
+    // atom names (for atoms), numbers (32-bit items) or text (8-bit items). Empty when unset.
+    struct Property
+    {
+        std::string type;
+        std::vector<std::string> atoms;
+        std::vector<long> numbers;
+        std::string text;
+    };
+
+    Property property (unsigned long window, const char* name);
+
+    // The minimum size in the window's WM_NORMAL_HINTS, where it gives one.
+    std::optional<juce::Point<int>> minimumSize (unsigned long window);
 
     X11Screen (const X11Screen&) = delete;
     X11Screen& operator= (const X11Screen&) = delete;

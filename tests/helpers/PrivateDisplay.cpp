@@ -1,0 +1,36 @@
+#include "PrivateDisplay.h"
+
+#include "MessageThread.h"
+
+using namespace std::chrono_literals;
+
+PrivateDisplay::PrivateDisplay()
+    : server (std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" } }))
+{
+    // Xvfb writes the number it took once it is ready for clients.
+    if (const auto number = server->waitForLine ([] (const std::string& line) { return ! line.empty(); }, 10s))
+        displayName = ":" + *number;
+}
+
+bool PrivateDisplay::startWindowManager()
+{
+    windowManager = std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/openbox" }, { { "DISPLAY", displayName } } });
+
+    // A window manager says that it manages the screen by owning the selection WM_S0.
+    return MessageThread::waitUntil (
+        [this] {
+            const auto owner = run ({ "/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
+            return owner.status == 0 && ! owner.lines.empty() && owner.lines.front().find ("window id") != std::string::npos;
+        },
+        10s);
+}
+
+PrivateDisplay::Outcome PrivateDisplay::run (std::vector<std::string> arguments) const
+{
+    ChildProcess process ({ std::move (arguments), { { "DISPLAY", displayName } } });
+    Outcome outcome;
+    outcome.status = process.waitForExit (10s);
+    process.waitForEndOfOutput (2s);
+    outcome.lines = process.outputLines();
+    return outcome;
+}
