@@ -108,7 +108,18 @@ TEST_F (DebianPackage, HoldsTheClientItsDesktopEntryIconAndLicence)
     TemporaryHome home;
     const auto root = home.folder().getChildFile ("unpacked");
     run ({ "/usr/bin/dpkg-deb", "-x", package.getFullPathName().toStdString(), root.getFullPathName().toStdString() });
-    EXPECT_FALSE (run ({ "/usr/bin/file", root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString() }).contains ("not stripped"));
+    const auto program = root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString();
+    EXPECT_FALSE (run ({ "/usr/bin/file", program }).contains ("not stripped"));
+
+    // Built with Debian's hardening: position-independent, its relocations read-only and bound at
+    // start (-z relro -z now), stack protection. (Fortified calls need an optimised build: the
+    // release package has them, the tests' own debug build cannot.)
+    const auto header = run ({ "/usr/bin/readelf", "--file-header", "--program-headers", "--dynamic", "--wide", program });
+    EXPECT_TRUE (header.contains ("DYN (Position-Independent Executable file)"));
+    EXPECT_TRUE (header.contains ("GNU_RELRO"));
+    EXPECT_TRUE (header.contains ("BIND_NOW"));
+    const auto symbols = run ({ "/usr/bin/readelf", "--dyn-syms", "--wide", program });
+    EXPECT_TRUE (symbols.contains ("__stack_chk_fail"));
 }
 
 TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
