@@ -1,5 +1,7 @@
 #include "BrowserComponent.h"
 
+#include "../shared/Log.h"
+
 BrowserComponent::BrowserComponent (const Options& options)
     : juce::WebBrowserComponent (options)
 {
@@ -25,6 +27,12 @@ void BrowserComponent::webViewProcessEnded()
 {
     if (onProcessEnded != nullptr)
         onProcessEnded();
+}
+
+void BrowserComponent::pageMessageDropped (const juce::String& reason)
+{
+    // The framework tells of the first drop of each kind only: a page may send thousands.
+    Log::warning ("dropped " + reason + " from the page (further ones like it are not logged)");
 }
 
 void BrowserComponent::resized()

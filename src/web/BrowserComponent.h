@@ -21,6 +21,7 @@ public:
     void pageFinishedLoading (const juce::String& url) override;
     bool pageLoadHadNetworkError (const juce::String& errorInfo) override;
     void webViewProcessEnded() override;
+    void pageMessageDropped (const juce::String& reason) override;
     void resized() override;
     void visibilityChanged() override;
     void childrenChanged() override;

@@ -14,6 +14,11 @@ DirectorSimulator::DirectorSimulator (std::vector<std::string> options)
 {
 }
 
+bool DirectorSimulator::pageReported (const juce::String& what, std::chrono::milliseconds timeout)
+{
+    return waitForEvent ("page-report", timeout, [&] (const juce::var& e) { return e["report"]["what"] == what; }).isObject();
+}
+
 juce::var DirectorSimulator::waitForEvent (const juce::String& name,
                                            std::chrono::milliseconds timeout,
                                            const std::function<bool (const juce::var&)>& matches)

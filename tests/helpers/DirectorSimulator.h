@@ -18,6 +18,10 @@ public:
                             std::chrono::milliseconds timeout,
                             const std::function<bool (const juce::var&)>& matches = {});
 
+    // Waits for the page to report this ("loaded", "back", or what a test's own page reports)
+    // to the simulator's /report.
+    bool pageReported (const juce::String& what, std::chrono::milliseconds timeout = std::chrono::seconds (15));
+
     void command (const std::string& line) { process.writeLine (line); }
     ChildProcess& childProcess() { return process; }
 

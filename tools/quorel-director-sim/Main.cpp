@@ -32,6 +32,8 @@ const char* const usage = R"(usage: quorel-director-sim [options]
   --refuse             serve no page, so connections are refused
   --hang               accept connections to the page server and never answer them
   --back-after MS      the page calls backToSelectorFunction by itself after MS
+  --site FOLDER        serve the files of FOLDER (its index.html at "/") in place of the page
+  --redirect URL       answer "/" with a redirect to URL
   --junk N             also send N junk datagrams a second (every length from 0 to 2000 bytes)
   --flood N            also send N announcements a second, each of a new random session
   --quiet              do not report every announcement sent
@@ -58,6 +60,8 @@ struct Settings
     bool serveHttp = true;
     SessionPageServer::Mode httpMode = SessionPageServer::Mode::serve;
     int backAfterMs = -1;
+    juce::File site;
+    std::string redirect;
     int junkPerSecond = 0;
     int floodPerSecond = 0;
     bool quiet = false;
@@ -113,6 +117,16 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
         else if (option == "--from" && hasValue)
         {
             settings.from = value;
+            ++i;
+        }
+        else if (option == "--site" && hasValue && juce::File::getCurrentWorkingDirectory().getChildFile (value).isDirectory())
+        {
+            settings.site = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            ++i;
+        }
+        else if (option == "--redirect" && hasValue)
+        {
+            settings.redirect = value;
             ++i;
         }
         else if (option == "--broadcast")
@@ -250,6 +264,8 @@ int main (int argc, char* argv[])
     EventLog log;
     SessionPageServer pages (log, settings.page, settings.backAfterMs);
     pages.setStatus (settings.status);
+    pages.setSite (settings.site);
+    pages.setRedirect (settings.redirect);
 
     if (settings.serveHttp && ! pages.start (settings.httpAddress, settings.httpPort, settings.httpMode))
     {

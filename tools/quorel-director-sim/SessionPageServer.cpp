@@ -106,6 +106,59 @@ void SessionPageServer::setStatus (int newStatus)
     status = newStatus;
 }
 
+void SessionPageServer::setSite (const juce::File& folder)
+{
+    site = folder;
+}
+
+void SessionPageServer::setRedirect (const std::string& url)
+{
+    redirect = url;
+}
+
+void SessionPageServer::servePage (const httplib::Request& request, httplib::Response& response) const
+{
+    log.write ("page-requested", { { "path", juce::String (request.path) },
+                                   { "userAgent", juce::String (request.get_header_value ("User-Agent")) },
+                                   { "remote", juce::String (request.remote_addr) },
+                                   { "local", juce::String (request.local_addr) } });
+
+    if (! redirect.empty())
+    {
+        response.set_redirect (redirect);
+        return;
+    }
+
+    response.status = status;
+    response.set_header ("Cache-Control", "no-store");
+
+    if (site != juce::File())
+        response.set_content (site.getChildFile ("index.html").loadFileAsString().toStdString(), "text/html; charset=utf-8");
+    else
+        response.set_content (pageText(), "text/html; charset=utf-8");
+}
+
+void SessionPageServer::serveSiteFile (const httplib::Request& request, httplib::Response& response) const
+{
+    const auto path = juce::String (request.path).fromFirstOccurrenceOf ("/", false, false);
+    const auto file = site.getChildFile (path);
+    log.write ("file-requested", { { "path", juce::String (request.path) } });
+
+    // Only what lies in the folder.
+    if (path.contains ("..") || ! file.isAChildOf (site) || ! file.existsAsFile())
+    {
+        response.status = 404;
+        return;
+    }
+
+    static const std::map<juce::String, const char*> types { { "html", "text/html; charset=utf-8" }, { "js", "text/javascript" }, { "css", "text/css" }, { "json", "application/json" }, { "svg", "image/svg+xml" }, { "png", "image/png" } };
+    const auto type = types.find (file.getFileExtension().substring (1).toLowerCase());
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    response.set_header ("Cache-Control", "no-store");
+    response.set_content (static_cast<const char*> (data.getData()), data.getSize(), type != types.end() ? type->second : "application/octet-stream");
+}
+
 bool SessionPageServer::start (const std::string& address, int port, Mode mode)
 {
     // A server that is running goes first, on its own thread's terms.
@@ -140,14 +193,10 @@ bool SessionPageServer::startServing (const std::string& address, int port)
     // and a switch to hanging would look like a server that went away.
     server->set_keep_alive_max_count (1);
 
-    server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response) {
-                     log.write ("page-requested", { { "path", juce::String (request.path) },
-                                                    { "userAgent", juce::String (request.get_header_value ("User-Agent")) },
-                                                    { "remote", juce::String (request.remote_addr) },
-                                                    { "local", juce::String (request.local_addr) } });
-                     response.status = status;
-                     response.set_header ("Cache-Control", "no-store");
-                     response.set_content (pageText(), "text/html; charset=utf-8"); });
+    server->Get ("/", [this] (const httplib::Request& request, httplib::Response& response) { servePage (request, response); });
+
+    if (site != juce::File())
+        server->Get (R"(/.+)", [this] (const httplib::Request& request, httplib::Response& response) { serveSiteFile (request, response); });
 
     server->Post ("/report", [this] (const httplib::Request& request, httplib::Response& response) {
                       log.write ("page-report", { { "report", juce::JSON::parse (juce::String (request.body)) } });

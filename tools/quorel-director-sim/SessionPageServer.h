@@ -11,7 +11,9 @@
 namespace httplib
 {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 // Serves the session page over HTTP, as a Quorel Director session does on TCP port 51561. The
 // page tells whether it runs inside Quorel Client, reports what it learnt to /report, and has a
@@ -47,13 +49,25 @@ public:
     // The HTTP status with which the page is served (200 unless asked otherwise).
     void setStatus (int status);
 
+    // Serves the files of a folder in place of the built-in page: its index.html at "/", every
+    // other file at its path. Set before start().
+    void setSite (const juce::File& folder);
+
+    // Answers "/" with a redirect (302) to this URL. Set before start().
+    void setRedirect (const std::string& url);
+
 private:
     std::string pageText() const;
     bool startServing (const std::string& address, int port);
     bool startHanging (const std::string& address, int port);
     void holdConnections();
 
+    void servePage (const httplib::Request&, httplib::Response&) const;
+    void serveSiteFile (const httplib::Request&, httplib::Response&) const;
+
     EventLog& log;
+    juce::File site;
+    std::string redirect;
     std::atomic<Page> page;
     std::atomic<int> status { 200 };
     const int backAfterMs;
