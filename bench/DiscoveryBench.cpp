@@ -60,27 +60,81 @@ struct ListWatch final : juce::ComponentListener
     int shown = 0, mostShown = 0, vanished = 0;
 };
 
-struct Client
+// The listener loop as it was first designed, kept here only to compare with: a wait of at most
+// 500 ms, one 170-byte block read with the framework's blocking read, its record posted to the
+// panel on its own, then a sleep of 100 ms, whatever happened. It takes in about ten
+// announcements a second.
+class FirstDesign final : private juce::Thread
 {
-    explicit Client (DiscoveryListener::Pacing pacing) : main (MainComponent::StartOptions { pacing, {} })
+public:
+    FirstDesign() : juce::Thread ("firstDesign")
     {
-        main.sessionControl.sessionListContent.addComponentListener (&watch);
+        DiscoveryListener::prepareSocket (socket);
+        socket.bindToPort (51560);
+        startThread();
     }
 
-    ~Client() { main.sessionControl.sessionListContent.removeComponentListener (&watch); }
+    ~FirstDesign() override
+    {
+        signalThreadShouldExit();
+        socket.shutdown();
+        stopThread (2000);
+    }
 
-    ListWatch watch;
-    MainComponent main;
+    SessionControlComponent panel { nullptr };
+
+private:
+    void run() override
+    {
+        juce::uint8 block[announcementSize];
+
+        while (! threadShouldExit())
+        {
+            if (socket.waitUntilReady (true, 500) == 1)
+            {
+                juce::String sender;
+                int senderPort = 0;
+
+                if (socket.read (block, announcementSize, true, sender, senderPort) == announcementSize)
+                    if (auto record = decodeAnnouncement (block, sender, juce::Time::getMillisecondCounter()))
+                        juce::MessageManager::callAsync ([safePanel = juce::Component::SafePointer<SessionControlComponent> (&panel), record = *record] {
+                            if (safePanel != nullptr)
+                                safePanel->updateSession (record.id, record);
+                        });
+            }
+
+            sleep (100);
+        }
+    }
+
+    juce::DatagramSocket socket { true };
 };
 
-DiscoveryListener::Pacing pacingNamed (const std::string& name)
+// The client's own main component, or the first design of its listener beside a panel.
+struct Client
 {
-    return name == "one-block-per-turn" ? DiscoveryListener::Pacing::oneBlockPerTurn() : DiscoveryListener::Pacing {};
-}
+    explicit Client (const std::string& loop)
+    {
+        if (loop == "one-block-per-turn")
+            first = std::make_unique<FirstDesign>();
+        else
+            main = std::make_unique<MainComponent>();
+
+        panel().sessionListContent.addComponentListener (&watch);
+    }
+
+    ~Client() { panel().sessionListContent.removeComponentListener (&watch); }
+
+    SessionControlComponent& panel() { return main != nullptr ? main->sessionControl : first->panel; }
+
+    ListWatch watch;
+    std::unique_ptr<MainComponent> main;
+    std::unique_ptr<FirstDesign> first;
+};
 
 std::string latency (int sessions)
 {
-    OnMessageThread<Client> client (DiscoveryListener::Pacing {});
+    OnMessageThread<Client> client ("as-built");
     client ([] (Client& c) { c.watch.recordAppearances = true; });
     std::map<juce::String, double> sent;
     DatagramSender sender;
@@ -115,7 +169,7 @@ std::string flood (const std::string& what, int amount, int seconds, const std::
     const auto capacity = what == "capacity";
     const auto sessions = capacity ? amount : 5;
 
-    OnMessageThread<Client> client (pacingNamed (pacing));
+    OnMessageThread<Client> client (pacing);
     const auto cpuBefore = cpuSeconds();
 
     std::vector<std::string> options { "--quiet", "--refuse", "--sessions", std::to_string (sessions), "--interval", "1000" };
@@ -192,7 +246,7 @@ private:
 // announcements, each of a new made-up session, and then stops.
 std::string madeUp (int perSecond, int seconds, const std::string& pacing)
 {
-    OnMessageThread<Client> client (pacingNamed (pacing));
+    OnMessageThread<Client> client (pacing);
     DirectorSimulator real ({ "--quiet", "--refuse", "--sessions", "5", "--interval", "1000" });
     MessageThread::waitUntil ([&] { return client ([] (Client& c) { const std::lock_guard<std::mutex> g (c.watch.lock); return c.watch.shown >= 5; }); }, 10s);
     std::this_thread::sleep_for (1s);
@@ -226,7 +280,7 @@ std::string madeUp (int perSecond, int seconds, const std::string& pacing)
         int listed = 0;
 
         for (int i = 1; i <= 5; ++i)
-            listed += (int) c.main.sessionControl.sessions.count ("session-" + juce::String (i));
+            listed += (int) c.panel().sessions.count ("session-" + juce::String (i));
 
         return listed;
     });

@@ -6,37 +6,56 @@ namespace
 {
 constexpr int margin = 6;
 constexpr int buttonWidth = 100;
+constexpr int connectWidth = 120;
 } // namespace
 
 ConnectionLostStrip::ConnectionLostStrip()
 {
+    for (auto* button : { &connectButton, &sessionsButton })
+    {
+        PanelColours::applyTo (*button);
+        button->setWantsKeyboardFocus (true);
+    }
+
+    connectButton.setButtonText ("Connect there");
     sessionsButton.setButtonText ("Sessions");
-    PanelColours::applyTo (sessionsButton);
+    addChildComponent (connectButton);
     addAndMakeVisible (sessionsButton);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
 ConnectionLostStrip::~ConnectionLostStrip() = default;
 
 void ConnectionLostStrip::paint (juce::Graphics& g)
 {
+    const auto buttons = buttonWidth + margin + (connectButton.isVisible() ? connectWidth + margin : 0);
     g.fillAll (PanelColours::lostStrip);
     g.setColour (juce::Colours::white);
     g.setFont (g.getCurrentFont().withHeight (15.0f));
-    g.drawText (getText(), getLocalBounds().reduced (12, 0).withTrimmedRight (buttonWidth + margin), juce::Justification::centredLeft, true);
+    g.drawText (getText(), getLocalBounds().reduced (12, 0).withTrimmedRight (buttons), juce::Justification::centredLeft, true);
 }
 
 void ConnectionLostStrip::resized()
 {
-    sessionsButton.setBounds (getLocalBounds().reduced (margin).removeFromRight (buttonWidth));
+    auto row = getLocalBounds().reduced (margin);
+    sessionsButton.setBounds (row.removeFromRight (buttonWidth));
+    row.removeFromRight (margin);
+    connectButton.setBounds (row.removeFromRight (connectWidth));
 }
 
-void ConnectionLostStrip::setServerName (const juce::String& name)
+void ConnectionLostStrip::show (const juce::String& name, const juce::String& announcedFrom)
 {
     serverName = name;
+    movedTo = announcedFrom;
+    connectButton.setVisible (movedTo.isNotEmpty());
+    setVisible (true);
     repaint();
 }
 
 juce::String ConnectionLostStrip::getText() const
 {
+    if (movedTo.isNotEmpty())
+        return serverName + " is now announced from " + movedTo;
+
     return "Connection to " + serverName + " lost. Reconnecting" + juce::String::fromUTF8 ("\xe2\x80\xa6");
 }

@@ -4,8 +4,10 @@
 
 // The strip across the top of the window that says that the shown page's server has stopped
 // answering and that the client is reconnecting, with a "Sessions" button that goes back to the
-// selector panel. The page moves down to make room for it: nothing can be drawn over the native
-// web view.
+// selector panel. When the page's session is announced from another address now, it says so
+// instead and offers "Connect there". The page moves down to make room for it: nothing can be
+// drawn over the native web view. Its buttons take the keyboard focus (Tab reaches them from the
+// window) and show it.
 class ConnectionLostStrip final : public juce::Component
 {
 public:
@@ -15,16 +17,18 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Says whose connection was lost: a session's name, or the server's address.
-    void setServerName (const juce::String& name);
+    // Shows the strip for a session's name (or the server's address) and, where the session is
+    // announced from elsewhere now, that address.
+    void show (const juce::String& serverName, const juce::String& announcedFrom);
     juce::String getText() const;
 
     static constexpr int height = 40;
 
+    YubTextButton connectButton;
     YubTextButton sessionsButton;
 
 private:
-    juce::String serverName;
+    juce::String serverName, movedTo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionLostStrip)
 };

@@ -1,9 +1,10 @@
+#include "../platform/linux/QueuedWindowEvents.h"
+#include "../platform/linux/WebChildProcess.h"
 #include "../shared/Log.h"
-#include "../web/WebChildProcess.h"
+#include "../style/PanelColours.h"
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "MainComponent.h"
-#include "QueuedWindowEvents.h"
 #include "QuitRequests.h"
 #include "ScreenSaverInhibitor.h"
 
@@ -46,7 +47,7 @@ public:
         // The main component comes before its window, and the web view first in it, so that the
         // web view's child process starts before anything else: WebKit's start-up is the longest
         // step to the first page.
-        auto content = std::make_unique<MainComponent> (MainComponent::StartOptions { {}, commandLine.connectAddress });
+        auto content = std::make_unique<MainComponent> (MainComponent::StartOptions { commandLine.connectAddress });
         queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (content));
         juce::Desktop::setScreenSaverEnabled (false);
@@ -78,7 +79,7 @@ public:
     {
     public:
         MainWindow (const juce::String& name, std::unique_ptr<MainComponent> content)
-            : juce::DocumentWindow (name, juce::Colour (0xff0f0f0f), juce::DocumentWindow::allButtons, false)
+            : juce::DocumentWindow (name, PanelColours::window, juce::DocumentWindow::allButtons, false)
         {
             setUsingNativeTitleBar (true);
             setContentOwned (content.release(), true);
@@ -102,6 +103,8 @@ public:
             setVisible (true);
         }
 
+        // The window's base was built before the main component made its look-and-feel the
+        // default; the window takes it up (its title-bar buttons, its colours) once it is placed.
         void parentHierarchyChanged() override
         {
             lookAndFeelChanged();
@@ -157,9 +160,10 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 int main (int argc, char* argv[])
 {
     WebChildProcess::tieToParent (argc, argv);
+    WebChildProcess::setEngineEnvironment();
 
     // The web view's child process is this program too; its arguments are the framework's.
-    if (! (argc >= 2 && std::strcmp (argv[1], WebChildProcess::childArgument) == 0))
+    if (! WebChildProcess::isChild (argc, argv))
     {
         commandLine = CommandLine::parse (argc, argv);
 

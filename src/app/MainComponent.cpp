@@ -1,37 +1,12 @@
 #include "MainComponent.h"
 
 #include "../shared/Log.h"
-#include "../shared/PropertyIDs.h"
 #include "../shared/WarningBox.h"
+#include "../style/PanelColours.h"
 #include "AutosaveFile.h"
 
 #include <cerrno>
 #include <cstring>
-
-namespace
-{
-const juce::Colour backgroundColour { 0xff1e1e1e };
-const juce::String backToSelectorFunction { "backToSelectorFunction" };
-const juce::String errorMarkerProbe { "!!document.getElementById('quorel-error')" };
-const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
-
-juce::String hostOf (const juce::String& url)
-{
-    return juce::URL (url).getDomain();
-}
-
-int portOf (const juce::String& url)
-{
-    const auto port = juce::URL (url).getPort();
-    return port > 0 ? port : 80;
-}
-
-// The same page at another host.
-juce::String withHost (const juce::String& url, const juce::String& host)
-{
-    return url.replaceFirstOccurrenceOf ("//" + hostOf (url), "//" + host);
-}
-} // namespace
 
 MainComponent::MainComponent (StartOptions options)
     : juce::Thread ("sessionThread"),
@@ -44,76 +19,26 @@ MainComponent::MainComponent (StartOptions options)
 
     iosLookAndFeel.setColour (juce::ScrollBar::thumbColourId, juce::Colours::silver);
     juce::LookAndFeel::setDefaultLookAndFeel (&iosLookAndFeel);
-    iosLookAndFeel.getCurrentColourScheme().setUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground, juce::Colour (0xff0f0f0f));
+    iosLookAndFeel.getCurrentColourScheme().setUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground, PanelColours::window);
 
-    AutosaveFile::folder().createDirectory();
-    autosaveFile = AutosaveFile::location();
-
-    // A file that yields no tree leaves the fresh tree in place, so the size and the URL are
-    // remembered again from this run on.
-    juce::String whyNotRead;
-
-    if (auto stored = AutosaveFile::read (autosaveFile, &whyNotRead); stored.isValid())
-        masterNode = stored;
-
-    logStateFile (whyNotRead);
-
-    const int width = masterNode.getProperty (PropertyIDs::windowWidth, 1000);
-    const int height = masterNode.getProperty (PropertyIDs::windowHeight, 700);
-
-    sessionControl.autoConnectButton.setToggleState (masterNode.hasProperty (PropertyIDs::autoConnectionUrl), juce::dontSendNotification);
+    storedState.load();
+    const auto storedSize = storedState.size();
+    sessionControl.autoConnectButton.setToggleState (storedState.hasStoredPage(), juce::dontSendNotification);
 
     addChildComponent (browser);
     addChildComponent (sessionControl);
+    wireConnection();
 
-    browser.onPageFinished = [this] (const juce::String& url) { checkLoadedPage (url); };
-    browser.onNetworkError = [this] (const juce::String& errorInfo) { handleNetworkError (errorInfo); };
-    browser.onProcessEnded = [this] { handleWebProcessEnded(); };
-
-    addChildComponent (lostStrip);
-    lostStrip.sessionsButton.onClick = [this] { backToSelector(); };
-    serverProbe.onOutcome = [this] (bool answers) { serverProbed (answers); };
-
-    // Turning "Auto" off gives up waiting for the stored page's server.
-    sessionControl.autoConnectButton.onClick = [this] {
-        if (! sessionControl.autoConnectButton.getToggleState())
-            stopWaiting();
-    };
-
-    discoveryHandOff.onSessionsHeard = [this] (std::vector<QuorelSession> heard) {
-        sessionsHeard (heard);
-        sessionControl.updateSessions (std::move (heard));
-    };
-    discoveryHandOff.onListeningChanged = [this] (bool listening) {
-        if (listening)
-            Log::info ("listening for Quorel Director sessions on UDP port " + juce::String (discoveryPort) + " again");
-
-        sessionControl.setListening (listening);
-    };
-
-    DiscoveryListener::prepareSocket (*discoverySocket);
-    errno = 0;
-    discoverySocket->bindToPort (discoveryPort);
-    const auto whyNotBound = errno;
-    const auto listening = DiscoveryListener::isListening (discoverySocket.get());
-    sessionControl.setListening (listening);
-
-    if (listening)
-        Log::info ("listening for Quorel Director sessions on UDP port " + juce::String (discoveryPort));
-    else
-        Log::warning ("cannot listen for Quorel Director sessions on UDP port " + juce::String (discoveryPort) + ": "
-                      + (whyNotBound != 0 ? juce::String (std::strerror (whyNotBound)) : juce::String ("no socket"))
-                      + "; trying again every second");
-
+    bindDiscoverySocket();
     startThread();
 
-    const auto storedUrl = masterNode.getProperty (PropertyIDs::autoConnectionUrl).toString();
+    const auto storedUrl = storedState.storedUrl();
+    sessionControl.setVisible (true);
 
     if (startOptions.connectAddress.has_value())
     {
         // The server asked for on the command line goes through the checks of "Manual IP", in
         // place of the stored session.
-        sessionControl.setVisible (true);
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), address = *startOptions.connectAddress] {
             if (safeThis != nullptr)
                 safeThis->sessionControl.connectToTypedAddress (address);
@@ -122,24 +47,18 @@ MainComponent::MainComponent (StartOptions options)
     else if (storedUrl.isNotEmpty())
     {
         autoConnecting = true;
-        sessionControl.setVisible (true);
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), storedUrl] {
             if (safeThis != nullptr)
-                safeThis->startLoad ({ storedUrl, LoadKind::automatic, {}, {} });
+                safeThis->connection.reopenStoredPage (storedUrl);
         });
     }
-    else
-    {
-        sessionControl.setVisible (true);
-    }
 
-    setSize (width, height);
+    setSize (storedSize.x, storedSize.y);
 }
 
 MainComponent::~MainComponent()
 {
-    masterNode.setProperty (PropertyIDs::windowWidth, getWidth(), nullptr);
-    masterNode.setProperty (PropertyIDs::windowHeight, getHeight(), nullptr);
+    storedState.setSize ({ getWidth(), getHeight() });
     saveMasterNode();
 
     // The stop request wakes the listener at once.
@@ -152,7 +71,7 @@ MainComponent::~MainComponent()
 //==============================================================================
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
+    g.fillAll (PanelColours::content);
 }
 
 void MainComponent::resized()
@@ -160,7 +79,8 @@ void MainComponent::resized()
     sessionControl.setBounds (0, 0, getWidth(), getHeight());
     browser.setBounds (0, 0, getWidth(), getHeight());
 
-    // The strip takes the top of the window and the page moves down under it.
+    // The strip takes the top of the window and the page moves down under it: nothing can be
+    // drawn over the page.
     if (lostStrip.isVisible())
     {
         lostStrip.setBounds (0, 0, getWidth(), ConnectionLostStrip::height);
@@ -170,7 +90,7 @@ void MainComponent::resized()
 
 void MainComponent::run()
 {
-    DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer, startOptions.pacing);
+    DiscoveryListener listener (*this, discoverySocket, discoveryPort, receiveBuffer);
     discoveryHandOff.connect (listener);
     listener.run();
 }
@@ -178,78 +98,14 @@ void MainComponent::run()
 //==============================================================================
 void MainComponent::saveMasterNode()
 {
-    if (AutosaveFile::write (masterNode, autosaveFile))
-        Log::info ("state file written: " + autosaveFile.getFullPathName());
-    else
-        Log::warning ("state file not written: " + autosaveFile.getFullPathName());
-}
-
-void MainComponent::logStateFile (const juce::String& whyNotRead)
-{
-    if (whyNotRead.isEmpty())
-        Log::info ("state file read: " + autosaveFile.getFullPathName());
-    else if (! autosaveFile.exists() && ! autosaveFile.isSymbolicLink())
-        Log::info ("no state file yet: " + autosaveFile.getFullPathName() + " (written at quit)");
-    else
-        Log::warning ("state file ignored, as " + whyNotRead + ": " + autosaveFile.getFullPathName() + " (replaced at quit)");
+    storedState.save();
 }
 
 void MainComponent::connectToSession (const juce::String& address)
 {
-    // A session picked from the list is named on the panel and followed to a new address.
-    const auto& selected = sessionControl.selectedSession;
-    const auto fromList = selected.id.isNotEmpty() && selected.ipAddress == address;
-
-    stopWaiting();
-    startLoad ({ "http://" + address + ":" + juce::String (sessionPagePort), LoadKind::user,
-                 fromList ? selected.id : juce::String(), fromList ? selected.name : juce::String() });
+    connection.connectTo (address, sessionControl.selectedSession);
 }
 
-void MainComponent::startLoad (Load load)
-{
-    // The panel says what the client connects to, unless the page is being reloaded in place.
-    if (load.kind != LoadKind::reconnection)
-    {
-        const auto host = hostOf (load.url);
-        const auto what = load.sessionName.isNotEmpty() ? load.sessionName + " (" + host + ")" : host;
-        sessionControl.connectionStatus.show ("Connecting to " + what + ellipsis, [this] { cancelLoad(); });
-    }
-
-    static const juce::StringArray startedBy { "asked for by the user", "the stored session, at start", "the stored session, whose server now answers",
-                                               "the shown page, again" };
-    Log::info ("loading " + load.url + " (" + startedBy[(int) load.kind] + ")");
-
-    const auto url = load.url;
-    pendingLoad = std::move (load);
-    ++loadNumber;
-    loadTimeout.startTimer (loadTimeoutMs);
-    browser.goToURL (url);
-}
-
-std::optional<MainComponent::Load> MainComponent::finishLoad()
-{
-    loadTimeout.stopTimer();
-
-    if (pendingLoad.has_value() && pendingLoad->kind != LoadKind::reconnection)
-        sessionControl.connectionStatus.hide();
-
-    return std::exchange (pendingLoad, std::nullopt);
-}
-
-void MainComponent::cancelLoad()
-{
-    // A stopped load reports nothing, and the panel stays as it was. The automatic reconnection
-    // that the user stopped is over: a later failure of the user's own is no longer quiet.
-    if (const auto load = finishLoad(); load.has_value() && (load->kind == LoadKind::automatic || load->kind == LoadKind::automaticAgain))
-    {
-        autoConnecting = false;
-        stopWaiting();
-    }
-
-    browser.stop();
-}
-
-//==============================================================================
 juce::WebBrowserComponent::Options MainComponent::createBrowserOptions()
 {
     using Options = juce::WebBrowserComponent::Options;
@@ -262,296 +118,94 @@ juce::WebBrowserComponent::Options MainComponent::createBrowserOptions()
 
     return options.withNativeIntegrationEnabled()
         .withInitialisationData ("app", "true")
-        .withNativeFunction (backToSelectorFunction,
+        .withNativeFunction ("backToSelectorFunction",
                              [this] (const juce::Array<juce::var>&, juce::WebBrowserComponent::NativeFunctionCompletion completion) {
                                  // The call is never completed: the page gets no result for it.
                                  const auto neverCompleted = std::move (completion);
-                                 backToSelector();
+                                 connection.backToPanel();
                              });
 }
 
-void MainComponent::checkLoadedPage (const juce::String& url)
+void MainComponent::bindDiscoverySocket()
 {
-    // Blank pages and other schemes are not session pages.
-    if (! url.startsWith ("http"))
-        return;
+    DiscoveryListener::prepareSocket (*discoverySocket);
+    errno = 0;
+    discoverySocket->bindToPort (discoveryPort);
+    const auto whyNotBound = errno;
+    const auto listening = DiscoveryListener::isListening (discoverySocket.get());
+    const auto port = "UDP port " + juce::String (discoveryPort);
+    sessionControl.setListening (listening);
 
-    // A server's error page (404, 500, ...) is no session page either, whatever it holds.
-    const auto status = browser.getLastPageStatusCode();
+    if (listening)
+        Log::info ("listening for Quorel Director sessions on " + port);
+    else
+        Log::warning ("cannot listen for Quorel Director sessions on " + port + ": "
+                      + (whyNotBound != 0 ? juce::String (std::strerror (whyNotBound)) : juce::String ("no socket")) + "; trying again every second");
 
-    browser.evaluateJavascript (errorMarkerProbe,
-                                [this, url, status, number = loadNumber] (juce::WebBrowserComponent::EvaluationResult result) {
-                                    // The check of a page that another load has replaced since is of no use.
-                                    if (number == loadNumber)
-                                        pageChecked (url, status, result);
-                                });
+    discoveryHandOff.onListeningChanged = [this, port] (bool isListening) {
+        if (isListening)
+            Log::info ("listening for Quorel Director sessions on " + port + " again");
+
+        sessionControl.setListening (isListening);
+    };
 }
 
-void MainComponent::pageChecked (const juce::String& url, int status, const juce::WebBrowserComponent::EvaluationResult& result)
+void MainComponent::wireConnection()
 {
-    const auto load = finishLoad();
+    browser.onPageFinished = [this] (const juce::String& url) { connection.pageFinished (url, browser.getLastPageStatusCode()); };
+    browser.onNetworkError = [this] (const juce::String& errorInfo) { connection.loadFailed (errorInfo); };
+    browser.onProcessEnded = [this] { connection.pageProcessEnded(); };
+    serverProbe.onOutcome = [this] (bool answers) { connection.serverAnswered (answers); };
+    timing.onAlarm = [this] (SessionConnection::Alarm alarm) { connection.alarmRang (alarm); };
+    storedState.isAutoToggleOn = [this] { return sessionControl.autoConnectButton.getToggleState(); };
 
-    // A page that nobody waits for any more (its load was cancelled or timed out as it finished)
-    // is not shown.
-    if (! load.has_value() && ! shownPage.has_value())
-        return;
+    // Records of the discovery thread reach the panel's list first: the connection reads the list.
+    discoveryHandOff.onSessionsHeard = [this] (std::vector<QuorelSession> heard) {
+        sessionControl.updateSessions (heard);
+        connection.sessionsHeard (heard);
+    };
 
-    if (result.getError() != nullptr)
-    {
-        Log::warning ("page refused, as it could not be checked: " + url + " (" + result.getError()->message + ")");
-        showSelector();
-        return;
-    }
+    sessionControl.autoConnectButton.onClick = [this] {
+        if (! sessionControl.autoConnectButton.getToggleState())
+            connection.autoTurnedOff();
+    };
 
-    const auto* value = result.getResult();
+    addChildComponent (lostStrip);
+    lostStrip.sessionsButton.onClick = [this] { connection.backToPanel(); };
+    lostStrip.connectButton.onClick = [this] { connection.connectWhereAnnounced(); };
 
-    if (status >= 400 || (value != nullptr && value->isBool() && (bool) *value))
-    {
-        Log::warning ("page refused, as " + (status >= 400 ? "the server answered with HTTP status " + juce::String (status) : juce::String ("it has no client for Quorel Client")) + ": " + url);
-        showSelector();
-        ShowWarningBox ("Connection failed", "Quorel Client was not found. Please reinstall Quorel Director.");
-        return;
-    }
-
-    if (sessionControl.autoConnectButton.getToggleState())
-    {
-        masterNode.setProperty (PropertyIDs::autoConnectionUrl, url, nullptr);
-        saveMasterNode();
-    }
-    else if (! autoConnecting && masterNode.hasProperty (PropertyIDs::autoConnectionUrl))
-    {
-        masterNode.removeProperty (PropertyIDs::autoConnectionUrl, nullptr);
-        saveMasterNode();
-    }
-
-    Log::info ("page accepted: " + url);
-    autoConnecting = false;
-    stopWaiting();
-
-    // A page loaded inside the shown interface belongs to the same session.
-    ShownPage page { url, {}, {} };
-
-    if (load.has_value())
-        page = { url, load->sessionId, load->sessionName };
-
-    if (shownPage.has_value() && (! load.has_value() || load->kind == LoadKind::reconnection))
-        page = { url, shownPage->sessionId, shownPage->sessionName };
-
-    shownPage = page;
-
-    for (const auto& entry : sessionControl.sessions)
-        adoptSession (entry.second);
-
-    showLostStrip (false);
-    serverProbe.watch (hostOf (url), portOf (url));
-
-    browser.setVisible (true);
-    sessionControl.setVisible (false);
+    connection.showPage = [this] { showPage (true); };
+    connection.showPanel = [this] (const juce::String& shownSession) {
+        showPage (false);
+        sessionControl.keepSelected (shownSession);
+    };
+    connection.showStatus = [this] (const juce::String& text) { sessionControl.connectionStatus.show (text, [this] { connection.cancel(); }); };
+    connection.hideStatus = [this] { sessionControl.connectionStatus.hide(); };
+    connection.showLost = [this] (const SessionConnection::LostServer& lost) {
+        lostStrip.show (lost.name, lost.movedTo);
+        resized();
+    };
+    connection.hideLost = [this] {
+        lostStrip.setVisible (false);
+        resized();
+    };
+    connection.warn = [] (const juce::String& title, const juce::String& message) { ShowWarningBox (title, message); };
+    connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
+        sessionControl.sessions.keepListed (ids, addresses);
+        discoveryHandOff.keepListed (ids, addresses);
+    };
 }
 
-void MainComponent::handleNetworkError (const juce::String& why)
+void MainComponent::showPage (bool shouldShowPage)
 {
-    const auto load = finishLoad();
-
-    // The failure of a load that was cancelled or timed out has been dealt with.
-    if (! load.has_value() && ! shownPage.has_value())
-        return;
-
-    Log::warning ("load failed: " + (load.has_value() ? load->url : shownPage->url) + " (" + why + ")");
-
-    if (load.has_value())
-        browser.stop();
-
-    // A page that is being reconnected stays shown under its strip, and its server is watched
-    // until it answers again.
-    if (load.has_value() && load->kind == LoadKind::reconnection)
+    if (shouldShowPage)
     {
-        if (! serverLost)
-            showLostStrip (true);
-
-        return;
+        browser.setVisible (true);
+        sessionControl.setVisible (false);
     }
-
-    if (autoConnecting)
+    else
     {
-        autoConnecting = false;
         sessionControl.setVisible (true);
-
-        // The stored page's server may not be up yet: the client waits for it.
-        if (load.has_value() && (load->kind == LoadKind::automatic || load->kind == LoadKind::automaticAgain))
-            startWaiting (load->url);
-
-        return;
+        browser.setVisible (false);
     }
-
-    ShowWarningBox ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
-}
-
-void MainComponent::handleWebProcessEnded()
-{
-    // A load under way has failed with its process.
-    if (! shownPage.has_value() || (pendingLoad.has_value() && pendingLoad->kind != LoadKind::reconnection))
-    {
-        if (pendingLoad.has_value())
-            handleNetworkError ("the web view's process ended");
-
-        return;
-    }
-
-    Log::warning ("the process that showed " + shownPage->url + " ended");
-
-    // The shown page is gone with its process: it is loaded again once, unless its process
-    // ended shortly before as well.
-    const auto now = juce::Time::getMillisecondCounter();
-    const auto endedRecently = lastShownPageLoss.has_value() && now - *lastShownPageLoss < shownPageLossWindowMs;
-    lastShownPageLoss = now;
-
-    if (endedRecently)
-    {
-        finishLoad();
-        showSelector();
-        ShowWarningBox ("Connection failed", "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again.");
-        return;
-    }
-
-    startLoad ({ shownPage->url, LoadKind::reconnection, shownPage->sessionId, shownPage->sessionName });
-}
-
-void MainComponent::backToSelector()
-{
-    finishLoad();
-    browser.stop();
-    browser.setVisible (false);
-    sessionControl.setVisible (true);
-    forgetShownPage();
-}
-
-void MainComponent::showSelector()
-{
-    sessionControl.setVisible (true);
-    browser.setVisible (false);
-    forgetShownPage();
-}
-
-void MainComponent::forgetShownPage()
-{
-    // Nothing is shown any more whose server would be worth watching.
-    shownPage.reset();
-    showLostStrip (false);
-
-    if (! waitingForUrl.has_value())
-        serverProbe.stopWatching();
-}
-
-//==============================================================================
-void MainComponent::startWaiting (const juce::String& url)
-{
-    if (! sessionControl.autoConnectButton.getToggleState())
-        return;
-
-    waitingForUrl = url;
-    lastWaitedLoad = juce::Time::getMillisecondCounter();
-    Log::info ("waiting for " + hostOf (url) + " to answer, to open " + url);
-    sessionControl.connectionStatus.show ("Waiting for " + hostOf (url) + ellipsis, [this] { stopWaiting(); });
-    serverProbe.watch (hostOf (url), portOf (url));
-}
-
-void MainComponent::stopWaiting()
-{
-    if (! std::exchange (waitingForUrl, std::nullopt).has_value())
-        return;
-
-    // A try of the stored page that is still under way is no automatic reconnection any more:
-    // what replaces it is the user's.
-    if (pendingLoad.has_value() && pendingLoad->kind == LoadKind::automaticAgain)
-        autoConnecting = false;
-
-    if (! pendingLoad.has_value())
-        sessionControl.connectionStatus.hide();
-
-    if (! shownPage.has_value())
-        serverProbe.stopWatching();
-}
-
-void MainComponent::serverProbed (bool answers)
-{
-    if (waitingForUrl.has_value())
-    {
-        // The stored page's server is up: it is opened as the automatic reconnection would, at
-        // most once a probe's interval.
-        const auto now = juce::Time::getMillisecondCounter();
-
-        if (answers && ! pendingLoad.has_value() && now - lastWaitedLoad >= (juce::uint32) ServerProbe::intervalMs)
-        {
-            lastWaitedLoad = now;
-            autoConnecting = true;
-            startLoad ({ *waitingForUrl, LoadKind::automaticAgain, {}, {} });
-        }
-
-        return;
-    }
-
-    if (! shownPage.has_value())
-        return;
-
-    // The page's server is lost when it stops taking connections, or when its session (where it
-    // has one) stops being announced: a server that hangs may still take them.
-    const auto announced = shownPage->sessionId.isEmpty() || sessionControl.sessions.count (shownPage->sessionId) > 0;
-
-    if (! answers || ! announced)
-    {
-        showLostStrip (true);
-        return;
-    }
-
-    // The server answers again, perhaps at a new address: the page is loaded there.
-    if (serverLost && ! pendingLoad.has_value())
-        startLoad ({ withHost (shownPage->url, serverProbe.getWatchedHost()), LoadKind::reconnection, shownPage->sessionId, shownPage->sessionName });
-}
-
-void MainComponent::sessionsHeard (const std::vector<QuorelSession>& heard)
-{
-    for (const auto& session : heard)
-    {
-        adoptSession (session);
-
-        // The stored page's server announces itself: it is up.
-        if (waitingForUrl.has_value() && ! pendingLoad.has_value() && session.ipAddress == hostOf (*waitingForUrl))
-        {
-            serverProbed (true);
-            continue;
-        }
-
-        // The lost page's session is announced from a new address: the server moved there.
-        if (serverLost && shownPage.has_value() && shownPage->sessionId.isNotEmpty() && session.id == shownPage->sessionId
-            && session.ipAddress != serverProbe.getWatchedHost())
-            serverProbe.watch (session.ipAddress, portOf (shownPage->url));
-    }
-}
-
-void MainComponent::adoptSession (const QuorelSession& session)
-{
-    // A page opened by address, or before its session was first heard, belongs to the session
-    // announced from its server: that it stops being announced tells of a server that hangs.
-    if (shownPage.has_value() && shownPage->sessionId.isEmpty() && session.id.isNotEmpty() && session.ipAddress == hostOf (shownPage->url))
-    {
-        shownPage->sessionId = session.id;
-        shownPage->sessionName = session.name;
-    }
-}
-
-void MainComponent::showLostStrip (bool shouldShow)
-{
-    if (std::exchange (serverLost, shouldShow) == shouldShow)
-        return;
-
-    if (shownPage.has_value())
-        Log::write (shouldShow ? Log::Level::warning : Log::Level::info,
-                    shouldShow ? "the server of " + shownPage->url + " stopped answering; reconnecting" : "reconnected: " + shownPage->url);
-
-    if (shouldShow && shownPage.has_value())
-        lostStrip.setServerName (shownPage->sessionName.isNotEmpty() ? shownPage->sessionName : hostOf (shownPage->url));
-
-    lostStrip.setVisible (shouldShow);
-    resized();
 }

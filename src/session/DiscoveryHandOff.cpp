@@ -17,7 +17,8 @@ void DiscoveryHandOff::sessionHeard (const QuorelSession& session)
     {
         mailbox[known->second] = session;
     }
-    else if (mailbox.size() < capacity)
+    else if (mailbox.size() < capacity
+             || (mailbox.size() < capacity + SessionRegistry::keptReserve && (keptIds.contains (session.id) || keptAddresses.contains (session.ipAddress))))
     {
         mailboxIndex.emplace (session.id, mailbox.size());
         mailbox.push_back (session);
@@ -45,6 +46,13 @@ void DiscoveryHandOff::takeInMailbox()
 
     if (onSessionsHeard != nullptr)
         onSessionsHeard (std::move (heard));
+}
+
+void DiscoveryHandOff::keepListed (const juce::StringArray& ids, const juce::StringArray& addresses)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    keptIds = ids;
+    keptAddresses = addresses;
 }
 
 void DiscoveryHandOff::listeningChanged (bool listening)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiscoveryListener.h"
+#include "SessionRegistry.h"
 
 #include <memory>
 #include <mutex>
@@ -12,7 +13,8 @@
 // to the message thread takes in everything that has gathered by the time it runs. However fast
 // announcements arrive, the message queue holds at most one such call and the mailbox at most
 // `capacity` ids; records of further ids are dropped until the message thread has taken the
-// mailbox in. Nothing reaches the receivers once the hand-off is gone.
+// mailbox in, but for the sessions that must always be listed (keepListed), which have a small
+// reserve of their own. Nothing reaches the receivers once the hand-off is gone.
 class DiscoveryHandOff final
 {
 public:
@@ -30,6 +32,10 @@ public:
     // Hands everything that the listener reports to this hand-off.
     void connect (DiscoveryListener& listener);
 
+    // Called on the message thread: the sessions taken in however full the mailbox is, by id or
+    // by the address they are announced from.
+    void keepListed (const juce::StringArray& ids, const juce::StringArray& addresses);
+
     DiscoveryHandOff (const DiscoveryHandOff&) = delete;
     DiscoveryHandOff& operator= (const DiscoveryHandOff&) = delete;
 
@@ -42,6 +48,7 @@ private:
     std::vector<QuorelSession> mailbox;
     std::unordered_map<juce::String, size_t> mailboxIndex;
     bool callPosted = false;
+    juce::StringArray keptIds, keptAddresses;
 
     // Posted calls check this before they touch the hand-off.
     const std::shared_ptr<bool> alive = std::make_shared<bool> (true);

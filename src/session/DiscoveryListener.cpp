@@ -12,8 +12,10 @@
 
 namespace
 {
-constexpr int waitTimeoutMs = 500;
-constexpr int idleSleepMs = 100;
+constexpr int failedWaitSleepMs = 100;
+
+// Blocks taken in per turn before the listener looks for a stop request again.
+constexpr int maxBlocksPerTurn = 256;
 constexpr juce::uint32 rebuildIntervalMs = 1000;
 constexpr juce::uint32 dropSummaryIntervalMs = 5000;
 
@@ -27,10 +29,8 @@ void setCloseOnExecAndNonBlocking (int fd)
 DiscoveryListener::DiscoveryListener (juce::Thread& threadToUse,
                                       std::unique_ptr<juce::DatagramSocket>& socketToUse,
                                       int portToUse,
-                                      juce::uint8 (&receiveBuffer)[announcementSize],
-                                      Pacing pacingToUse)
-    : thread (threadToUse), socket (socketToUse), port (portToUse), buffer (receiveBuffer),
-      pacing ({ juce::jmax (1, pacingToUse.maxBlocksPerTurn), pacingToUse.sleepAfterEveryTurn })
+                                      juce::uint8 (&receiveBuffer)[announcementSize])
+    : thread (threadToUse), socket (socketToUse), port (portToUse), buffer (receiveBuffer)
 {
     if (pipe (wakePipe) == 0)
     {
@@ -99,26 +99,21 @@ void DiscoveryListener::run()
         }
 
         // While nothing arrives the thread sleeps until a datagram, a stop request or a summary of
-        // dropped datagrams is due: an idle client is not woken for nothing. (The first design
-        // woke every 600 ms.)
-        switch (waitForDatagram (pacing.sleepAfterEveryTurn ? waitTimeoutMs : timeUntilDropSummary()))
+        // dropped datagrams is due: an idle client is not woken for nothing.
+        switch (waitForDatagram (timeUntilDropSummary()))
         {
             case Readiness::ready:
                 // The turn goes straight back to waiting, so a datagram is taken in as soon as it
                 // arrives and a flood cannot fill the socket's buffer behind a sleeping thread.
                 if (takeInReadyDatagrams() == Drained::readError)
                     rebuildSocket();
-                else if (pacing.sleepAfterEveryTurn)
-                    thread.wait (idleSleepMs);
                 break;
 
             case Readiness::nothing:
-                if (pacing.sleepAfterEveryTurn)
-                    thread.wait (idleSleepMs);
                 break;
 
             case Readiness::failed:
-                thread.wait (idleSleepMs);
+                thread.wait (failedWaitSleepMs);
                 break;
 
             case Readiness::stopRequested:
@@ -156,7 +151,7 @@ DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
 {
     const auto fd = socket->getRawSocketHandle();
 
-    for (int taken = 0; taken < pacing.maxBlocksPerTurn; ++taken)
+    for (int taken = 0; taken < maxBlocksPerTurn; ++taken)
     {
         sockaddr_in sender {};
         socklen_t senderLength = sizeof (sender);

@@ -5,20 +5,6 @@
 #include <functional>
 #include <memory>
 
-// How the discovery listener takes datagrams in.
-struct DiscoveryPacing
-{
-    // Blocks taken in per turn before the listener looks for a stop request again.
-    int maxBlocksPerTurn = 256;
-
-    // Sleep 100 ms after every turn, not only after one that found nothing.
-    bool sleepAfterEveryTurn = false;
-
-    // The loop as it was first designed: one block per turn, then a sleep. It takes in about ten
-    // announcements a second; the benchmarks compare it with the default.
-    static DiscoveryPacing oneBlockPerTurn() { return { 1, true }; }
-};
-
 // The body of the discovery thread. It waits for announcements on a UDP socket, takes in every
 // datagram that is ready, decodes each one of at least announcementSize bytes (one datagram is
 // one block; longer ones are cut, shorter ones dropped) and hands the records on. The socket, its
@@ -29,13 +15,10 @@ struct DiscoveryPacing
 class DiscoveryListener final : private juce::Thread::Listener
 {
 public:
-    using Pacing = DiscoveryPacing;
-
     DiscoveryListener (juce::Thread& thread,
                        std::unique_ptr<juce::DatagramSocket>& socket,
                        int port,
-                       juce::uint8 (&receiveBuffer)[announcementSize],
-                       Pacing pacing = {});
+                       juce::uint8 (&receiveBuffer)[announcementSize]);
     ~DiscoveryListener() override;
 
     // Both are called on the listener thread: with every decoded announcement, and whenever the
@@ -85,7 +68,6 @@ private:
     std::unique_ptr<juce::DatagramSocket>& socket;
     const int port;
     juce::uint8 (&buffer)[announcementSize];
-    const Pacing pacing;
     bool listening = false;
     juce::uint32 lastRebuild = 0;
     int wakePipe[2] = { -1, -1 };

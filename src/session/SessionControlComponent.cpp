@@ -151,13 +151,27 @@ void SessionControlComponent::timerCallback()
         return;
 
     const auto expired = sessions.expire (now);
+    const auto silence = juce::String (SessionRegistry::expiryMs / 1000.0, 1) + " s";
 
-    for (const auto& entry : expired)
+    for (const auto& entry : expired.gone)
     {
         if (sessionLines.allows (now))
-            Log::info ("session gone (not heard for " + juce::String (SessionRegistry::expiryMs / 1000.0, 1) + " s): " + describe (entry));
+            Log::info ("session gone (not heard for " + silence + "): " + describe (entry));
 
         sessionButtons.removeObject (entry.button);
+    }
+
+    // A session whose address fell silent while another one announced it is listed at that one
+    // now; so is the selection, which otherwise still led to the silent address.
+    for (const auto& entry : expired.moved)
+    {
+        Log::warning ("session now announced from another address (its first was not heard for " + silence + "): " + describe (entry));
+
+        if (selectedSession.id == entry.id)
+        {
+            selectedSession.ipAddress = entry.ipAddress;
+            repaint();
+        }
     }
 
     sessionLines.flush (now);
@@ -165,7 +179,7 @@ void SessionControlComponent::timerCallback()
     if (! sessions.isFull())
         fullListReported = false;
 
-    if (! expired.empty())
+    if (! expired.gone.empty())
     {
         selectAtLeastOneSession();
         resized();
@@ -175,6 +189,13 @@ void SessionControlComponent::timerCallback()
 
 //==============================================================================
 void SessionControlComponent::selectSession (juce::String id)
+{
+    markSelected (id);
+    repaint();
+    toFront (true);
+}
+
+void SessionControlComponent::markSelected (const juce::String& id)
 {
     for (auto& [key, entry] : sessions)
     {
@@ -188,8 +209,23 @@ void SessionControlComponent::selectSession (juce::String id)
         selectedSession.id = {};
 
     manualButton.setToggleState (id.isEmpty(), juce::dontSendNotification);
+
+    // The session the user picked is picked again when it comes back after it went silent; one
+    // the user turned away from is not.
+    remembered = id;
+}
+
+void SessionControlComponent::keepSelected (const juce::String& id)
+{
+    if (id.isEmpty())
+        return;
+
+    if (sessions.count (id) > 0)
+        markSelected (id);
+    else
+        remembered = id;
+
     repaint();
-    toFront (true);
 }
 
 void SessionControlComponent::updateSession (juce::String id, QuorelSession record)
@@ -224,6 +260,15 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
     record.id = id;
     const auto heard = sessions.hear (record, clock());
 
+    if (heard == SessionRegistry::Heard::heardElsewhere)
+        Log::warning ("session announced from two addresses: " + describe (sessions.at (id)) + ", and from " + record.ipAddress
+                      + "; it stays at " + sessions.at (id).ipAddress + " for as long as that is heard");
+
+    // Another address only keeps a contender alive: what is listed and selected stays at the
+    // session's own address.
+    if (heard == SessionRegistry::Heard::heardElsewhere || heard == SessionRegistry::Heard::refreshedElsewhere)
+        return false;
+
     if (heard == SessionRegistry::Heard::added)
     {
         if (sessionLines.allows())
@@ -238,6 +283,9 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
         button->onClick = [this, id] { selectSession (id); };
         PanelColours::applyTo (*button);
         sessionListContent.addAndMakeVisible (button);
+
+        if (id == remembered && id.isNotEmpty())
+            markSelected (id);
 
         selectAtLeastOneSession();
     }

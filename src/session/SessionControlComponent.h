@@ -13,8 +13,8 @@ class MainComponent;
 // The selector panel: a title, a scrolling list with "Manual IP" and one button per session that
 // the client hears, the selected session's version and address, and the "Auto" toggle beside
 // "Connect". It also keeps the registry of heard sessions: records from the discovery thread
-// arrive through updateSession, and the 1 Hz timer drops sessions not heard for more than
-// 2500 ms. Up and Down move the selection through the list and Return connects. While the client
+// arrive in batches through updateSessions (updateSession takes in one), and the 1 Hz timer drops
+// sessions not heard for more than 2500 ms. Up and Down move the selection through the list and Return connects. While the client
 // connects or waits for a server, a line between the details and the button row says so; Escape
 // or its "Cancel" stops that.
 class SessionControlComponent final : public juce::Component,
@@ -35,6 +35,10 @@ public:
 
     // Selects the session with this id, or the "Manual IP" entry when id is empty.
     void selectSession (juce::String id);
+
+    // Selects the session with this id (the one whose page was shown) now, or as soon as it is
+    // heard again, unless the user picks another entry first. An empty id changes nothing.
+    void keepSelected (const juce::String& id);
 
     // Takes in one record posted by the discovery thread.
     void updateSession (juce::String id, QuorelSession record);
@@ -73,6 +77,7 @@ public:
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
     void moveSelection (int delta);
+    void markSelected (const juce::String& id);
     bool takeIn (const juce::String& id, QuorelSession record);
     void repaintPlaceholderIfNeeded();
     static juce::String describe (const QuorelSession&);
@@ -80,6 +85,7 @@ private:
     static constexpr int scrollingRowWidth = 294;
 
     bool listening = true;
+    juce::String remembered;
     bool placeholderShown = true;
 
     // Sessions heard and gone are logged a few a second at most; a full list once until it has

@@ -5,37 +5,76 @@ SessionRegistry::SessionRegistry (size_t capacityToUse)
 {
 }
 
+bool SessionRegistry::isKept (const QuorelSession& record) const
+{
+    return keptIds.contains (record.id) || keptAddresses.contains (record.ipAddress);
+}
+
+void SessionRegistry::keepListed (const juce::StringArray& ids, const juce::StringArray& addresses)
+{
+    keptIds = ids;
+    keptAddresses = addresses;
+}
+
 SessionRegistry::Heard SessionRegistry::hear (const QuorelSession& record, juce::uint32 now)
 {
     if (const auto known = sessions.find (record.id); known != sessions.end())
     {
-        known->second.lastSeen = (juce::int64) now;
-        return Heard::refreshed;
+        if (record.ipAddress == known->second.ipAddress)
+        {
+            known->second.lastSeen = (juce::int64) now;
+            return Heard::refreshed;
+        }
+
+        auto [contender, isNew] = contenders.try_emplace (record.id, Contender { record.ipAddress, now });
+        const auto newAddress = isNew || contender->second.address != record.ipAddress;
+        contender->second = { record.ipAddress, now };
+        return newAddress ? Heard::heardElsewhere : Heard::refreshedElsewhere;
     }
 
-    if (isFull())
+    if (isFull() && ! (isKept (record) && sessions.size() < capacity + keptReserve))
         return Heard::refusedAsFull;
 
     sessions.emplace (record.id, record);
     return Heard::added;
 }
 
-std::vector<QuorelSession> SessionRegistry::expire (juce::uint32 now)
+SessionRegistry::Expired SessionRegistry::expire (juce::uint32 now)
 {
-    std::vector<QuorelSession> expired;
+    Expired expired;
 
     // Ages are taken modulo 2^32, so sessions still expire after the counter wraps (49.7 days).
+    const auto isSilent = [now] (juce::uint32 lastSeen) { return now - lastSeen > expiryMs; };
+
     for (auto entry = sessions.begin(); entry != sessions.end();)
     {
-        if (now - (juce::uint32) entry->second.lastSeen > expiryMs)
+        auto& session = entry->second;
+        const auto contender = contenders.find (entry->first);
+
+        if (contender != contenders.end() && isSilent (contender->second.lastSeen))
         {
-            expired.push_back (std::move (entry->second));
-            entry = sessions.erase (entry);
+            contenders.erase (contender);
+            continue;
         }
-        else
+
+        if (! isSilent ((juce::uint32) session.lastSeen))
         {
             ++entry;
+            continue;
         }
+
+        if (contender != contenders.end())
+        {
+            session.ipAddress = contender->second.address;
+            session.lastSeen = (juce::int64) contender->second.lastSeen;
+            contenders.erase (contender);
+            expired.moved.push_back (session);
+            ++entry;
+            continue;
+        }
+
+        expired.gone.push_back (std::move (session));
+        entry = sessions.erase (entry);
     }
 
     return expired;

@@ -2,10 +2,16 @@
 
 #include "../shared/PropertyIDs.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 // The colours of the selector panel and of what the client shows around a session's page, named
 // once. The toggled-on fill, toggleOnColour, is also the look-and-feel's accent.
 namespace PanelColours
 {
+// The main window's background, and the main component's, where no child paints.
+inline const juce::Colour window { 0xff0f0f0f };
+inline const juce::Colour content { 0xff1e1e1e };
+
 inline const juce::Colour button { 0xff3c3c3c };
 inline const juce::Colour list { 0xff282828 };
 inline const juce::Colour dimText { 0xff646464 };

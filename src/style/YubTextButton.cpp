@@ -19,4 +19,10 @@ void YubTextButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighl
     }
 
     lf.drawButtonText (g, *this, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.85f));
+        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.5f), 6.0f, 2.0f);
+    }
 }

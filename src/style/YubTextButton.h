@@ -5,7 +5,8 @@
 // The text button of the selector panel. Its fill follows the toggle state (buttonOnColourId when
 // on, buttonColourId when off) and brightens under the mouse or darkens when pressed; the
 // look-and-feel paints the background with that colour. A button whose toggle state is on shows a
-// white dot near its right edge, under the text.
+// white dot near its right edge, under the text. A button that takes the keyboard focus (those
+// outside the panel, which leaves the keys to itself) shows a ring while it has it.
 class YubTextButton final : public juce::TextButton
 {
 public:

@@ -1,5 +1,6 @@
 #include "BrowserComponent.h"
 
+#include "../platform/linux/EmbeddedWebView.h"
 #include "../shared/Log.h"
 
 BrowserComponent::BrowserComponent (const Options& options)
@@ -35,32 +36,41 @@ void BrowserComponent::pageMessageDropped (const juce::String& reason)
     Log::warning ("dropped " + reason + " from the page (further ones like it are not logged)");
 }
 
+void BrowserComponent::loadPage (const juce::String& url)
+{
+    goToURL (url);
+}
+
+void BrowserComponent::stopLoading()
+{
+    stop();
+}
+
+void BrowserComponent::checkPage (std::function<void (std::optional<bool> hasMarker)> done)
+{
+    evaluateJavascript ("!!document.getElementById('quorel-error')", [done = std::move (done)] (juce::WebBrowserComponent::EvaluationResult result) {
+        // Any answer but a boolean true is a page without the marker.
+        if (result.getError() != nullptr)
+            done (std::nullopt);
+        else
+            done (result.getResult() != nullptr && result.getResult()->isBool() && (bool) *result.getResult());
+    });
+}
+
 void BrowserComponent::resized()
 {
     juce::WebBrowserComponent::resized();
-    placeNativeView();
+    EmbeddedWebView::place (*this);
 }
 
 void BrowserComponent::visibilityChanged()
 {
     juce::WebBrowserComponent::visibilityChanged();
-    placeNativeView();
+    EmbeddedWebView::place (*this);
 }
 
 void BrowserComponent::childrenChanged()
 {
     juce::WebBrowserComponent::childrenChanged();
-    placeNativeView();
-}
-
-void BrowserComponent::placeNativeView()
-{
-#if JUCE_LINUX || JUCE_BSD
-    // The native view is an embedded X window child of this component. Moved out of sight at
-    // full size it comes back grey, so it is kept loaded at 1 x 1 outside the window instead.
-    const auto bounds = isVisible() ? getLocalBounds() : juce::Rectangle<int> (-10, -10, 1, 1);
-
-    for (auto* child : getChildren())
-        child->setBounds (bounds);
-#endif
+    EmbeddedWebView::place (*this);
 }

@@ -17,8 +17,6 @@ ServerProbe::~ServerProbe()
 
 void ServerProbe::watch (const juce::String& host, int port)
 {
-    watchedHost = host;
-
     {
         const std::lock_guard<std::mutex> guard (lock);
         target = { host, port, ++watchNumber };
@@ -33,8 +31,6 @@ void ServerProbe::watch (const juce::String& host, int port)
 
 void ServerProbe::stopWatching()
 {
-    watchedHost = {};
-
     const std::lock_guard<std::mutex> guard (lock);
     target = { {}, 0, ++watchNumber };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../session/SessionConnection.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -9,7 +11,8 @@
 // Tells whether a server answers: while it watches an address, it tries a TCP connection to it
 // every two seconds (the first at once), on a thread of its own, and reports each outcome on the
 // message thread. Between tries and while it watches nothing, its thread sleeps.
-class ServerProbe final : private juce::Thread
+class ServerProbe final : private juce::Thread,
+                          public SessionConnection::ServerWatch
 {
 public:
     ServerProbe();
@@ -19,11 +22,8 @@ public:
 
     // Starts watching host:port in place of what was watched before. Outcomes of tries of an
     // earlier address are never reported.
-    void watch (const juce::String& host, int port);
-    void stopWatching();
-
-    bool isWatching() const { return watchedHost.isNotEmpty(); }
-    juce::String getWatchedHost() const { return watchedHost; }
+    void watch (const juce::String& host, int port) override;
+    void stopWatching() override;
 
     // Called on the message thread with the outcome of every try: whether the server accepted.
     std::function<void (bool answers)> onOutcome;
@@ -43,7 +43,6 @@ private:
     Target target;
 
     // Read and written on the message thread only.
-    juce::String watchedHost;
     int watchNumber = 0;
 
     const std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -300,9 +300,12 @@ TEST (Desktop, AWindowManagerStartedLaterClosesTheClientCleanly)
     const auto window = client.waitForWindow();
     ASSERT_TRUE (window.has_value());
 
+    // The window manager takes the window in (it gives it a frame), with the hints it finds on
+    // it.
     ASSERT_TRUE (display.startWindowManager());
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return client.screen.property (window->id, "_NET_FRAME_EXTENTS").numbers.size() == 4; }, 5s));
     const auto actions = client.screen.property (window->id, "_NET_WM_ALLOWED_ACTIONS").atoms;
-    EXPECT_NE (std::find (actions.begin(), actions.end(), "_NET_WM_ACTION_RESIZE"), actions.end());
+    EXPECT_NE (std::find (actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), actions.end());
 
     ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-c", "Quorel Client" }).status, std::optional<int> (0));
     EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));

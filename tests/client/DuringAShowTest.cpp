@@ -1,10 +1,6 @@
-#include "ClientPicture.h"
-#include "DirectorSimulator.h"
-#include "MessageThread.h"
+#include "ClientTest.h"
 #include "Rendering.h"
-#include "RunningClient.h"
-
-#include <gtest/gtest.h>
+#include "shared/PropertyIDs.h"
 
 #include <csignal>
 
@@ -14,23 +10,9 @@ namespace
 {
 using namespace ClientPicture;
 
-class DuringAShow : public ::testing::Test
+class DuringAShow : public ClientTest
 {
 protected:
-    void startClient()
-    {
-        client = std::make_unique<RunningClient> (home);
-        ASSERT_TRUE (client->waitForWindow().has_value());
-    }
-
-    void TearDown() override
-    {
-        if (client != nullptr)
-        {
-            EXPECT_EQ (client->quit(), std::optional<int> (0));
-        }
-    }
-
     // Whether the panel's line under the details says something with "Cancel" beside it (or, with
     // false, that neither is there).
     bool statusLineShows (bool shouldShow, std::chrono::milliseconds timeout = 5s)
@@ -51,18 +33,10 @@ protected:
         return cancel.has_value() && client->click (cancel->getCentre());
     }
 
-    bool connectToFirstRow()
-    {
-        return client->shows (firstRow, sessionRow) && client->click (firstRow) && client->click (connectButton);
-    }
-
     static bool pageLoaded (DirectorSimulator& director, std::chrono::milliseconds timeout = 15s)
     {
-        return director.waitForEvent ("page-report", timeout, [] (const juce::var& e) { return e["report"]["what"] == "loaded"; }).isObject();
+        return director.pageReported ("loaded", timeout);
     }
-
-    TemporaryHome home;
-    std::unique_ptr<RunningClient> client;
 };
 
 TEST_F (DuringAShow, ALoadSaysWhatItConnectsToAndCanBeStopped)
@@ -98,9 +72,12 @@ TEST_F (DuringAShow, AServerThatStopsIsShownAboveItsPageUntilItComesBack)
 {
     auto director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet" });
     startClient();
+    ASSERT_TRUE (client->click (autoButton));
     ASSERT_TRUE (connectToFirstRow());
     ASSERT_TRUE (pageLoaded (*director));
     ASSERT_TRUE (client->shows (stripSpot, pageBackground));
+    const auto stored = [this] { return home.storedState()[PropertyIDs::autoConnectionUrl].toString(); };
+    EXPECT_EQ (stored(), "http://127.0.0.1:51561/");
 
     // The server stops: the strip takes the top of the window and the page moves down.
     director->command ("http off");
@@ -114,21 +91,31 @@ TEST_F (DuringAShow, AServerThatStopsIsShownAboveItsPageUntilItComesBack)
     EXPECT_TRUE (pageLoaded (*director));
     EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
 
-    // It restarts at another address, announcing the same session: the page follows it there.
+    // It restarts at another address, announcing the same session: the strip says so and offers
+    // to connect there, but nothing goes there, and nothing is stored, until the operator asks.
     director.reset();
     ASSERT_TRUE (client->shows (stripSpot, lostStrip, 5s));
     director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet", "--from", "127.0.0.2", "--http-address", "127.0.0.2" });
+    EXPECT_TRUE (client->shows (stripConnectThere, sessionRow, 10s));
+    EXPECT_FALSE (director->waitForEvent ("page-requested", 0ms).isObject());
+    EXPECT_EQ (stored(), "http://127.0.0.1:51561/");
+
+    ASSERT_TRUE (client->click (stripConnectThere));
     const auto request = director->waitForEvent ("page-requested", 15s);
     ASSERT_TRUE (request.isObject());
     EXPECT_EQ (request["local"].toString(), "127.0.0.2");
     EXPECT_TRUE (pageLoaded (*director));
     EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
+    EXPECT_EQ (stored(), "http://127.0.0.2:51561/");
 
-    // "Sessions" on the strip goes back to the panel.
+    // "Sessions" on the strip goes back to the panel, with the page's session still selected
+    // when it is heard again.
     director.reset();
     ASSERT_TRUE (client->shows (stripSpot, lostStrip, 5s));
     ASSERT_TRUE (client->click (stripSessionsButton));
     EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+    director = std::make_unique<DirectorSimulator> (std::vector<std::string> { "--quiet", "--from", "127.0.0.2", "--http-address", "127.0.0.2" });
+    EXPECT_TRUE (client->shows (firstRow, selectedRow, 10s));
 }
 
 TEST_F (DuringAShow, AServerThatHangsIsLostToo)
@@ -157,11 +144,7 @@ TEST_F (DuringAShow, APageOpenedBeforeItsSessionWasHeardIsLostWhenItsServerHangs
     director.command ("announce off");
     ASSERT_TRUE (director.waitForEvent ("announcing-paused", 5s).isObject());
 
-    client = std::make_unique<RunningClient> (home, RunningClient::Start { QUOREL_CLIENT_PATH, { "--connect", "127.0.0.1" }, {}, {}, true });
-    ASSERT_TRUE (client->waitForWindow().has_value());
-    const auto logged = [this] (const std::string& part) {
-        return client->process.waitForLine ([&] (const std::string& l) { return l.find (part) != std::string::npos; }, 15s).has_value();
-    };
+    startClient ({ QUOREL_CLIENT_PATH, { "--connect", "127.0.0.1" }, {}, {}, true });
     ASSERT_TRUE (logged ("info: page accepted"));
 
     director.command ("announce on");

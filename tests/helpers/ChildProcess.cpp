@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "web/WebChildProcess.h"
+#include "platform/linux/WebChildProcess.h"
 
 #include <algorithm>
 #include <cerrno>

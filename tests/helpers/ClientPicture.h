@@ -21,6 +21,7 @@ inline const juce::Colour lostStrip { 0xff8a5300 };
 inline const juce::Point<int> emptyListSpot { 360, 240 };
 inline const juce::Point<int> firstRow { 500, 177 };
 inline const juce::Point<int> connectButton { 540, 579 };
+inline const juce::Point<int> autoButton { 390, 579 };
 inline const juce::Point<int> pageBackButton { 140, 60 };
 inline const juce::Point<int> pageSpot { 700, 600 };
 
@@ -30,6 +31,7 @@ inline const juce::Point<int> pageSpot { 700, 600 };
 inline const juce::Rectangle<int> statusLine { 20, 478, 960, 26 };
 inline const juce::Point<int> stripSpot { 700, 20 };
 inline const juce::Point<int> stripSessionsButton { 944, 20 };
+inline const juce::Point<int> stripConnectThere { 828, 20 }; // while the session is announced elsewhere
 
 // The "Cancel" of the line, found as the rightmost run of a button's fill across its middle.
 inline std::optional<juce::Rectangle<int>> findStatusLineCancel (const juce::Image& window)

@@ -3,7 +3,7 @@
 // caused them.
 
 #include "WorkerApplication.h"
-#include "web/WebChildProcess.h"
+#include "platform/linux/WebChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -39,7 +39,7 @@ int main (int argc, char* argv[])
     juce::Logger::setCurrentLogger (&logger);
 
     // The web view's child process is this program too; it takes no test options.
-    if (! (argc >= 2 && std::strcmp (argv[1], WebChildProcess::childArgument) == 0))
+    if (! WebChildProcess::isChild (argc, argv))
         ::testing::InitGoogleTest (&argc, argv);
 
     const auto result = WorkerApplication::main (argc, argv, [] { return RUN_ALL_TESTS(); });

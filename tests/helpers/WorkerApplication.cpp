@@ -1,6 +1,6 @@
 #include "WorkerApplication.h"
 
-#include "web/WebChildProcess.h"
+#include "platform/linux/WebChildProcess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -53,6 +53,7 @@ namespace WorkerApplication
 int main (int argc, char* argv[], std::function<int()> work)
 {
     WebChildProcess::tieToParent (argc, argv);
+    WebChildProcess::setEngineEnvironment();
 
     // As in the client: writing to a web child that has just ended must not end the program.
     std::signal (SIGPIPE, SIG_IGN);

@@ -46,7 +46,7 @@ TEST_F (SessionList, ARefreshKeepsWhatWasFirstHeard)
                  auto* firstButton = p.button ("a");
 
                  p.now += 900;
-                 p.hear ("a", "Renamed", "10.0.0.2");
+                 p.hear ("a", "Renamed", "10.0.0.1");
 
                  const auto& entry = p.panel.sessions.at ("a");
                  EXPECT_EQ (entry.name, "Main Stage");
@@ -112,20 +112,59 @@ TEST_F (SessionList, TheLastSessionExpiringClearsTheSelection)
                  EXPECT_FALSE (p.panel.manualButton.getToggleState()); });
 }
 
-TEST_F (SessionList, TheSelectionFollowsANewAddressOfTheSelectedSession)
+// The same session announced from a second address does not flip what the list shows or where
+// "Connect" goes; the second address takes over only once the first has fallen silent.
+TEST_F (SessionList, TheSelectionStaysAtTheAddressItWasFirstHeardFrom)
 {
     onPanel ([] (PanelUnderTest& p) {
                  p.hear ("a", "Main Stage", "10.0.0.1");
                  p.panel.selectSession ("a");
-                 p.hear ("a", "Main Stage", "10.0.0.9");
 
+                 for (int i = 0; i < 3; ++i)
+                 {
+                     p.now += 1000;
+                     p.hear ("a", "Main Stage", "10.0.0.9");
+                     p.hear ("a", "Main Stage", "10.0.0.1");
+                     p.panel.timerCallback();
+                     EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.1");
+                     EXPECT_EQ (p.panel.sessions.at ("a").ipAddress, "10.0.0.1");
+                 }
+
+                 // 10.0.0.1 falls silent; 10.0.0.9 goes on.
+                 for (int i = 0; i < 3; ++i)
+                 {
+                     p.now += 1000;
+                     p.hear ("a", "Main Stage", "10.0.0.9");
+                     p.panel.timerCallback();
+                 }
+
+                 EXPECT_EQ (p.panel.sessions.at ("a").ipAddress, "10.0.0.9");
                  EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.9");
-                 EXPECT_EQ (p.panel.selectedSession.button, nullptr);
-                 EXPECT_EQ (p.panel.sessions.at ("a").ipAddress, "10.0.0.1");
+                 EXPECT_TRUE (p.button ("a")->getToggleState()); });
+}
 
-                 // Selecting it again copies the registry's entry back.
-                 p.panel.selectSession ("a");
-                 EXPECT_EQ (p.panel.selectedSession.ipAddress, "10.0.0.1"); });
+// A selected session that fell silent and comes back is selected again, unless the user picked
+// "Manual IP" meanwhile.
+TEST_F (SessionList, ASelectedSessionThatComesBackIsSelectedAgain)
+{
+    for (const auto pickManualMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (pickManualMeanwhile ? "Manual IP picked meanwhile" : "nothing picked meanwhile");
+        const juce::String id = pickManualMeanwhile ? "b" : "a";
+        onPanel ([&] (PanelUnderTest& p) {
+                     p.hear (id);
+                     p.panel.selectSession (id);
+                     p.now += 2501;
+                     p.panel.timerCallback();
+
+                     if (pickManualMeanwhile)
+                         p.panel.selectSession ({});
+
+                     p.hear (id);
+                     EXPECT_EQ (p.button (id)->getToggleState(), ! pickManualMeanwhile);
+                     EXPECT_EQ (p.panel.manualButton.getToggleState(), pickManualMeanwhile);
+                     EXPECT_EQ (p.panel.selectedSession.id, pickManualMeanwhile ? juce::String() : id); });
+    }
 }
 
 TEST_F (SessionList, ClickingASessionSelectsIt)

@@ -18,7 +18,7 @@ TEST (SessionRegistry, ARefreshKeepsWhatWasFirstHeardAndMarksTheTime)
 {
     SessionRegistry registry;
     EXPECT_EQ (registry.hear (record ("a", 1000), 1000), SessionRegistry::Heard::added);
-    EXPECT_EQ (registry.hear (record ("a", 1900, "Renamed", "10.0.0.2"), 1900), SessionRegistry::Heard::refreshed);
+    EXPECT_EQ (registry.hear (record ("a", 1900, "Renamed"), 1900), SessionRegistry::Heard::refreshed);
 
     const auto& entry = registry.at ("a");
     EXPECT_EQ (entry.name, "Main Stage");
@@ -52,7 +52,7 @@ TEST (SessionRegistry, ExpiresWhatWentUnheardForMoreThan2500ms)
         registry.hear (record ("b", c.heardAt), c.heardAt);
 
         const auto expired = registry.expire (c.now);
-        EXPECT_EQ (expired.size(), c.expires ? 2u : 0u);
+        EXPECT_EQ (expired.gone.size(), c.expires ? 2u : 0u);
         EXPECT_EQ (registry.size(), c.expires ? 0u : 2u);
     }
 }
@@ -64,10 +64,76 @@ TEST (SessionRegistry, ExpiryGivesBackTheEntriesAsKept)
     registry.hear (record ("new", 2000), 2000);
 
     const auto expired = registry.expire (2600);
-    ASSERT_EQ (expired.size(), 1u);
-    EXPECT_EQ (expired[0].id, "old");
-    EXPECT_EQ (expired[0].name, "Old Stage");
+    ASSERT_EQ (expired.gone.size(), 1u);
+    EXPECT_EQ (expired.gone[0].id, "old");
+    EXPECT_EQ (expired.gone[0].name, "Old Stage");
     EXPECT_EQ (registry.count ("new"), 1u);
+}
+
+// The same id from a second address (a peer, or a second network card of the same server) never
+// flips the entry: it keeps its first address while that is heard, and the other takes over only
+// once the first has been silent for the expiry time.
+TEST (SessionRegistry, ASessionKeepsItsAddressWhileThatIsHeard)
+{
+    using Heard = SessionRegistry::Heard;
+
+    struct Step
+    {
+        juce::uint32 at;
+        const char* from; // an announcement from this address, or an expiry tick where empty
+        Heard heard; // what the announcement gives
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+        const char* listedAt; // nullptr: gone
+        size_t moved;
+    } cases[] = {
+        { "a second address while the first is heard",
+          { { 0, "10.0.0.1", Heard::added }, { 500, "10.0.0.9", Heard::heardElsewhere }, { 1000, "10.0.0.1", Heard::refreshed }, { 1500, "10.0.0.9", Heard::refreshedElsewhere }, { 3000, "10.0.0.1", Heard::refreshed }, { 3400, "", {} } },
+          "10.0.0.1",
+          0 },
+        { "the first falls silent: the second takes over",
+          { { 0, "10.0.0.1", Heard::added }, { 2000, "10.0.0.9", Heard::heardElsewhere }, { 2600, "", {} } },
+          "10.0.0.9",
+          1 },
+        { "both fall silent", { { 0, "10.0.0.1", Heard::added }, { 100, "10.0.0.9", Heard::heardElsewhere }, { 2700, "", {} } }, nullptr, 0 },
+        { "the second falls silent and comes back: said again",
+          { { 0, "10.0.0.1", Heard::added }, { 100, "10.0.0.9", Heard::heardElsewhere }, { 2000, "10.0.0.1", Heard::refreshed }, { 2700, "", {} }, { 2800, "10.0.0.9", Heard::heardElsewhere } },
+          "10.0.0.1",
+          0 },
+        { "a third address replaces the second as the contender",
+          { { 0, "10.0.0.1", Heard::added }, { 100, "10.0.0.9", Heard::heardElsewhere }, { 200, "10.0.0.8", Heard::heardElsewhere }, { 2600, "", {} } },
+          "10.0.0.8",
+          1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SessionRegistry registry;
+        size_t moved = 0;
+
+        for (const auto& step : c.steps)
+        {
+            SCOPED_TRACE (step.at);
+
+            if (juce::String (step.from).isEmpty())
+                moved += registry.expire (step.at).moved.size();
+            else
+                EXPECT_EQ (registry.hear (record ("a", step.at, "Main Stage", step.from), step.at), step.heard);
+        }
+
+        EXPECT_EQ (moved, c.moved);
+        ASSERT_EQ (registry.count ("a"), c.listedAt != nullptr ? 1u : 0u);
+
+        if (c.listedAt != nullptr)
+        {
+            EXPECT_EQ (registry.at ("a").ipAddress, c.listedAt);
+        }
+    }
 }
 
 TEST (SessionRegistry, AFullRegistryStillRefreshesWhatItKeeps)
@@ -86,5 +152,25 @@ TEST (SessionRegistry, AFullRegistryStillRefreshesWhatItKeeps)
     registry.expire (2600);
     EXPECT_EQ (registry.size(), 1u);
     EXPECT_EQ (registry.hear (record ("d", 2600), 2600), SessionRegistry::Heard::added);
+}
+
+// A flood of made-up sessions fills the list; the sessions the client must not lose are taken
+// in all the same, within a small reserve that a flood from their address cannot outgrow.
+TEST (SessionRegistry, TheSessionsItMustKeepGetInWhenFull)
+{
+    SessionRegistry registry (3);
+
+    for (auto id : { "x", "y", "z" })
+        registry.hear (record (id, 0, "Made up", "10.0.0.66"), 0);
+
+    registry.keepListed ({ "main-stage" }, { "10.0.0.5" });
+    EXPECT_EQ (registry.hear (record ("main-stage", 10, "Main Stage", "10.0.0.7"), 10), SessionRegistry::Heard::added) << "by its id";
+    EXPECT_EQ (registry.hear (record ("stored", 10, "Stored", "10.0.0.5"), 10), SessionRegistry::Heard::added) << "by its address";
+    EXPECT_EQ (registry.hear (record ("other", 10, "Other", "10.0.0.6"), 10), SessionRegistry::Heard::refusedAsFull);
+
+    for (int i = 0; i < 40; ++i)
+        registry.hear (record ("flood-" + juce::String (i), 20, "Made up", "10.0.0.5"), 20);
+
+    EXPECT_EQ (registry.size(), 3 + SessionRegistry::keptReserve);
 }
 } // namespace

@@ -2,10 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+
 #if JUCE_LINUX
 #    include <csignal>
 #    include <cstdlib>
-#    include <cstring>
 #    include <string>
 #    include <sys/prctl.h>
 #    include <unistd.h>
@@ -13,10 +14,15 @@
 
 namespace WebChildProcess
 {
+bool isChild (int argc, const char* const* argv)
+{
+    return argc >= 2 && std::strcmp (argv[1], childArgument) == 0;
+}
+
 void tieToParent ([[maybe_unused]] int argc, [[maybe_unused]] const char* const* argv)
 {
 #if JUCE_LINUX
-    if (argc >= 2 && std::strcmp (argv[1], childArgument) == 0)
+    if (isChild (argc, argv))
     {
         prctl (PR_SET_PDEATHSIG, SIGKILL);
 
@@ -29,7 +35,12 @@ void tieToParent ([[maybe_unused]] int argc, [[maybe_unused]] const char* const*
     }
 
     setenv (parentVariable, std::to_string ((long) getpid()).c_str(), 1);
+#endif
+}
 
+void setEngineEnvironment()
+{
+#if JUCE_LINUX
     // The web view draws its pages in software (the framework turns WebKit's hardware
     // acceleration off), so WebKit's DMA-BUF renderer, which shares graphics buffers between its
     // processes, and GTK's own use of GL only cost memory; some graphics stacks even draw WebKit

@@ -1,0 +1,525 @@
+#include "SessionConnection.h"
+
+#include "../shared/Log.h"
+
+namespace
+{
+const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
+const juce::String connectionFailed { "Connection failed" };
+const juce::String couldNotConnect { "Quorel Client could not connect to the Quorel Director session.\n\nPlease try again." };
+const juce::String clientNotFound { "Quorel Client was not found. Please reinstall Quorel Director." };
+
+// How often a stored page whose server answers is tried at most: as often as servers are probed.
+constexpr juce::uint32 waitedLoadIntervalMs = 2000;
+
+// The same page at another host.
+juce::String withHost (const juce::String& url, const juce::String& host)
+{
+    return url.replaceFirstOccurrenceOf ("//" + juce::URL (url).getDomain(), "//" + host);
+}
+} // namespace
+
+SessionConnection::Server SessionConnection::Server::of (const juce::String& url)
+{
+    const juce::URL parsed (url);
+    const auto port = parsed.getPort();
+    return { parsed.getDomain().toLowerCase(), port > 0 ? port : (url.startsWithIgnoreCase ("https:") ? 443 : 80) };
+}
+
+SessionConnection::SessionConnection (View& viewToUse, ServerWatch& watch, Timing& timingToUse, StoredPage& stored,
+                                      const SessionRegistry& heardSessions, bool& autoConnectingFlag)
+    : view (viewToUse), serverWatch (watch), timing (timingToUse), storedPage (stored), heard (heardSessions), autoConnecting (autoConnectingFlag)
+{
+}
+
+SessionConnection::~SessionConnection() = default;
+
+juce::String SessionConnection::pageUrlFor (const juce::String& address)
+{
+    return "http://" + address + ":" + juce::String (sessionPagePort);
+}
+
+const char* SessionConnection::describe (Kind kind)
+{
+    switch (kind)
+    {
+        case Kind::user:
+            return "asked for by the user";
+        case Kind::storedPage:
+            return "the stored session";
+        case Kind::shownPageAgain:
+            return "the shown page, again";
+        case Kind::movedPage:
+            return "the shown page, where its session is announced now";
+    }
+
+    return "";
+}
+
+//==============================================================================
+void SessionConnection::connectTo (const juce::String& address, const QuorelSession& heardSession)
+{
+    // A session picked from the list is named on the panel, and its page is watched through its
+    // announcements too.
+    const auto fromList = heardSession.id.isNotEmpty() && heardSession.ipAddress == address;
+    const auto url = pageUrlFor (address);
+
+    stopWaiting();
+    pageLosses.clear();
+    startLoad ({ { url, Server::of (url), fromList ? heardSession.id : juce::String(), fromList ? heardSession.name : juce::String() }, Kind::user });
+}
+
+void SessionConnection::reopenStoredPage (const juce::String& url)
+{
+    autoConnecting = true;
+    startLoad ({ { url, Server::of (url), {}, {} }, Kind::storedPage });
+}
+
+void SessionConnection::cancel()
+{
+    if (! pending.has_value())
+    {
+        stopWaiting();
+        return;
+    }
+
+    // A stopped load reports nothing, and the panel stays as it was. The automatic reconnection
+    // that the user stopped is over: a later failure of the user's own is no longer quiet.
+    if (finishLoad()->kind == Kind::storedPage)
+    {
+        autoConnecting = false;
+        stopWaiting();
+    }
+
+    view.stopLoading();
+}
+
+void SessionConnection::backToPanel()
+{
+    finishLoad();
+    view.stopLoading();
+    leaveShownPage();
+}
+
+void SessionConnection::autoTurnedOff()
+{
+    stopWaiting();
+}
+
+void SessionConnection::connectWhereAnnounced()
+{
+    if (! shown.has_value() || movedTo.isEmpty())
+        return;
+
+    auto page = *shown;
+    page.url = withHost (shown->url, movedTo);
+    page.server = Server::of (page.url);
+    startLoad ({ page, Kind::movedPage });
+}
+
+//==============================================================================
+void SessionConnection::startLoad (Load load)
+{
+    const auto& page = load.page;
+
+    // The panel says what the client connects to; a page that is shown stays under its strip.
+    if (load.kind == Kind::user || load.kind == Kind::storedPage)
+        showStatus ("Connecting to " + (page.sessionName.isNotEmpty() ? page.sessionName + " (" + page.server.host + ")" : page.server.host) + ellipsis);
+
+    Log::info ("loading " + page.url + " (" + describe (load.kind) + ")");
+
+    const auto url = page.url;
+    pending = std::move (load);
+    check.reset();
+    ++checkNumber;
+    timing.cancel (Alarm::checkAgain);
+    timing.set (Alarm::loadTimeout, loadTimeoutMs);
+    view.loadPage (url);
+}
+
+std::optional<SessionConnection::Load> SessionConnection::finishLoad()
+{
+    timing.cancel (Alarm::loadTimeout);
+    timing.cancel (Alarm::checkAgain);
+    check.reset();
+
+    if (pending.has_value() && (pending->kind == Kind::user || pending->kind == Kind::storedPage))
+        hideStatus();
+
+    return std::exchange (pending, std::nullopt);
+}
+
+void SessionConnection::pageFinished (const juce::String& url, int httpStatus)
+{
+    // Nobody waits for a page: a load that was cancelled or timed out as it finished.
+    if (! pending.has_value() && ! shown.has_value())
+        return;
+
+    if (! url.startsWith ("http"))
+    {
+        // The framework's blank page and other schemes are no session pages. The shown page that
+        // went to one by itself (about:blank, or back in its history to before the session)
+        // shows nothing of the session any more: the user is given the list back.
+        if (! pending.has_value())
+        {
+            Log::warning ("the page of " + shown->url + " left for " + url + "; back to the list");
+            view.stopLoading();
+            leaveShownPage();
+        }
+
+        return;
+    }
+
+    // Only a page of the server that was connected to is a session page (a page that sent the
+    // web view elsewhere, or a server that redirected there, is not).
+    const auto& expected = pending.has_value() ? pending->page.server : shown->server;
+
+    if (Server::of (url) != expected)
+    {
+        refuse (url, "it does not come from " + expected.host + ":" + juce::String (expected.port) + ", the server connected to", couldNotConnect);
+        return;
+    }
+
+    check = Check { url, httpStatus, 0 };
+    startCheck();
+}
+
+void SessionConnection::startCheck()
+{
+    view.checkPage ([this, number = ++checkNumber, alive = std::weak_ptr<bool> (alive)] (std::optional<bool> hasMarker) {
+        if (alive.lock() != nullptr)
+            checked (number, hasMarker);
+    });
+}
+
+void SessionConnection::checked (int number, std::optional<bool> hasMarker)
+{
+    // The check of a page that another load or page has replaced since is of no use.
+    if (number != checkNumber || ! check.has_value())
+        return;
+
+    // The question cannot be evaluated while the page's process is busy or has just been
+    // replaced: it is asked again a few times before anything is decided.
+    if (! hasMarker.has_value() && ++check->attempt < checkAttempts)
+    {
+        timing.set (Alarm::checkAgain, checkRetryMs);
+        return;
+    }
+
+    const auto done = *std::exchange (check, std::nullopt);
+
+    if (! hasMarker.has_value())
+        refuse (done.url, "it could not be checked", couldNotConnect);
+    else if (done.status >= 400)
+        refuse (done.url, "the server answered with HTTP status " + juce::String (done.status), clientNotFound);
+    else if (*hasMarker)
+        refuse (done.url, "it has no client for Quorel Client", clientNotFound);
+    else
+        accept (done.url);
+}
+
+void SessionConnection::refuse (const juce::String& url, const juce::String& why, const juce::String& message)
+{
+    finishLoad();
+    Log::warning ("page refused, as " + why + ": " + url);
+    leaveShownPage();
+    warn (connectionFailed, message);
+}
+
+void SessionConnection::accept (const juce::String& url)
+{
+    const auto load = finishLoad();
+
+    if (storedPage.isAutoOn())
+        storedPage.store (url);
+    else if (! autoConnecting && storedPage.hasStoredPage())
+        storedPage.forget();
+
+    Log::info ("page accepted: " + url);
+    autoConnecting = false;
+    waitingFor.reset();
+
+    // A page that the session's interface loads, or the shown page loaded again, belongs to the
+    // same session as the page before it.
+    Page page { url, Server::of (url), {}, {} };
+
+    if (shown.has_value() && (! load.has_value() || load->kind == Kind::shownPageAgain || load->kind == Kind::movedPage))
+        page.sessionId = shown->sessionId, page.sessionName = shown->sessionName;
+    else if (load.has_value())
+        page.sessionId = load->page.sessionId, page.sessionName = load->page.sessionName;
+
+    shown = page;
+
+    for (const auto& entry : heard)
+        adopt (entry.second);
+
+    movedTo = {};
+    setLost (false);
+    serverWatch.watch (page.server.host, page.server.port);
+    updateKeepListed();
+    showPage();
+}
+
+void SessionConnection::loadFailed (const juce::String& why)
+{
+    const auto load = finishLoad();
+
+    // The failure of a load that was cancelled or timed out has been dealt with.
+    if (! load.has_value() && ! shown.has_value())
+        return;
+
+    Log::warning ("load failed: " + (load.has_value() ? load->page.url : "a page of " + shown->url) + " (" + why + ")");
+
+    // A navigation of the shown page that failed left that page as it was: it still works.
+    if (! load.has_value())
+        return;
+
+    view.stopLoading();
+
+    // A page that is being loaded again stays shown under its strip, and its server is watched
+    // until it answers again.
+    if (load->kind == Kind::shownPageAgain || load->kind == Kind::movedPage)
+    {
+        setLost (true);
+        return;
+    }
+
+    if (autoConnecting)
+    {
+        autoConnecting = false;
+        showPanel ({});
+
+        // The stored page's server may not be up yet: the client waits for it.
+        if (load->kind == Kind::storedPage)
+            startWaiting (load->page.url);
+
+        return;
+    }
+
+    warn (connectionFailed, couldNotConnect);
+}
+
+void SessionConnection::pageProcessEnded()
+{
+    const auto reloading = pending.has_value() && (pending->kind == Kind::shownPageAgain || pending->kind == Kind::movedPage);
+
+    // A load under way has failed with its process.
+    if (! shown.has_value() || (pending.has_value() && ! reloading))
+    {
+        if (pending.has_value())
+            loadFailed ("the web view's process ended");
+
+        return;
+    }
+
+    Log::warning ("the process that showed " + shown->url + " ended");
+
+    // The shown page is gone with its process: it is loaded again, unless its process ended
+    // shortly before as well, or too often lately (a page that runs out of memory again and
+    // again).
+    const auto now = timing.now();
+
+    while (! pageLosses.empty() && now - pageLosses.front() >= pageLossWindowMs)
+        pageLosses.pop_front();
+
+    const auto quickly = ! pageLosses.empty() && now - pageLosses.back() < quickPageLossMs;
+    pageLosses.push_back (now);
+
+    if (quickly || (int) pageLosses.size() >= maxPageLossesInWindow)
+    {
+        Log::warning (juce::String ("its process ended ") + (quickly ? "twice within 10 s" : juce::String (maxPageLossesInWindow) + " times within a minute")
+                      + "; back to the list");
+        finishLoad();
+        leaveShownPage();
+        warn (connectionFailed, couldNotConnect);
+        return;
+    }
+
+    startLoad ({ *shown, Kind::shownPageAgain });
+}
+
+void SessionConnection::serverAnswered (bool answers)
+{
+    if (waitingFor.has_value())
+    {
+        // The stored page's server is up: it is opened as the automatic reconnection would, at
+        // most once a probe's interval.
+        const auto now = timing.now();
+
+        if (answers && ! pending.has_value() && now - lastWaitedLoad >= waitedLoadIntervalMs)
+        {
+            lastWaitedLoad = now;
+            reopenStoredPage (*waitingFor);
+        }
+
+        return;
+    }
+
+    if (! shown.has_value())
+        return;
+
+    // The page's server is lost when it stops taking connections, or when its session (where it
+    // has one) stops being announced from it: a server that hangs may still take connections.
+    if (! answers || ! isAnnouncedFromShownServer())
+    {
+        setLost (true);
+        updateMoved();
+        return;
+    }
+
+    // It answers again: the page is loaded again, at its own address only.
+    if (lost && ! pending.has_value())
+        startLoad ({ *shown, Kind::shownPageAgain });
+}
+
+void SessionConnection::sessionsHeard (const std::vector<QuorelSession>& records)
+{
+    for (const auto& session : records)
+    {
+        adopt (session);
+
+        // The stored page's server announces itself: it is up.
+        if (waitingFor.has_value() && session.ipAddress == Server::of (*waitingFor).host)
+            serverAnswered (true);
+    }
+
+    updateMoved();
+}
+
+void SessionConnection::alarmRang (Alarm alarm)
+{
+    if (alarm == Alarm::loadTimeout)
+        loadFailed ("no page after " + juce::String (loadTimeoutMs / 1000) + " s");
+    else if (check.has_value())
+        startCheck();
+}
+
+//==============================================================================
+void SessionConnection::leaveShownPage()
+{
+    // Nothing is shown any more whose server would be worth watching. The panel comes back with
+    // the session that was shown, if any, selected.
+    const auto wasShown = shown.has_value();
+    const auto session = wasShown ? shown->sessionId : juce::String();
+    setLost (false);
+    shown.reset();
+    movedTo = {};
+
+    if (wasShown && ! waitingFor.has_value())
+        serverWatch.stopWatching();
+
+    updateKeepListed();
+    showPanel (session);
+}
+
+void SessionConnection::startWaiting (const juce::String& url)
+{
+    if (! storedPage.isAutoOn())
+        return;
+
+    const auto server = Server::of (url);
+    waitingFor = url;
+    lastWaitedLoad = timing.now();
+    Log::info ("waiting for " + server.host + " to answer, to open " + url);
+    showStatus ("Waiting for " + server.host + ellipsis);
+    serverWatch.watch (server.host, server.port);
+    updateKeepListed();
+}
+
+void SessionConnection::stopWaiting()
+{
+    if (! std::exchange (waitingFor, std::nullopt).has_value())
+        return;
+
+    // A try of the stored page that is still under way is no automatic reconnection any more:
+    // what replaces it is the user's.
+    if (pending.has_value() && pending->kind == Kind::storedPage)
+        autoConnecting = false;
+
+    if (! pending.has_value())
+        hideStatus();
+
+    if (! shown.has_value())
+        serverWatch.stopWatching();
+
+    updateKeepListed();
+}
+
+void SessionConnection::setLost (bool isLost)
+{
+    if (std::exchange (lost, isLost) == isLost)
+        return;
+
+    if (shown.has_value())
+        Log::write (isLost ? Log::Level::warning : Log::Level::info,
+                    isLost ? "the server of " + shown->url + " stopped answering; reconnecting" : "reconnected: " + shown->url);
+
+    if (isLost && shown.has_value())
+        showLost ({ shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host, movedTo });
+    else
+        hideLost();
+}
+
+void SessionConnection::adopt (const QuorelSession& session)
+{
+    // A page opened by address, or before its session was first heard, belongs to the session
+    // announced from its server: that it stops being announced tells of a server that hangs.
+    if (shown.has_value() && shown->sessionId.isEmpty() && session.id.isNotEmpty() && session.ipAddress == shown->server.host)
+    {
+        shown->sessionId = session.id;
+        shown->sessionName = session.name;
+        updateKeepListed();
+    }
+}
+
+bool SessionConnection::isAnnouncedFromShownServer() const
+{
+    return shown->sessionId.isEmpty() || (heard.count (shown->sessionId) > 0 && heard.at (shown->sessionId).ipAddress == shown->server.host);
+}
+
+void SessionConnection::updateMoved()
+{
+    // The lost page's session is announced from another address now (its own has been silent
+    // for the registry's expiry time): the strip says so and offers to connect there. Where a
+    // session announces itself is the network's to say, so the client never follows by itself.
+    juce::String announcedFrom;
+
+    if (shown.has_value() && shown->sessionId.isNotEmpty() && heard.count (shown->sessionId) > 0
+        && heard.at (shown->sessionId).ipAddress != shown->server.host)
+        announcedFrom = heard.at (shown->sessionId).ipAddress;
+
+    if (announcedFrom == movedTo)
+        return;
+
+    movedTo = announcedFrom;
+
+    if (movedTo.isNotEmpty())
+        Log::info (shown->sessionName + " (id " + shown->sessionId + ") is now announced from " + movedTo + ", not from " + shown->server.host);
+
+    if (lost)
+        showLost ({ shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host, movedTo });
+}
+
+void SessionConnection::updateKeepListed()
+{
+    juce::StringArray ids, addresses;
+
+    if (shown.has_value())
+    {
+        ids.add (shown->sessionId);
+        addresses.add (shown->server.host);
+    }
+
+    if (waitingFor.has_value())
+        addresses.add (Server::of (*waitingFor).host);
+
+    if (const auto stored = storedPage.storedUrl(); stored.isNotEmpty())
+        addresses.add (Server::of (stored).host);
+
+    ids.removeEmptyStrings();
+    ids.removeDuplicates (false);
+    addresses.removeDuplicates (false);
+
+    if (keepListed != nullptr)
+        keepListed (ids, addresses);
+}

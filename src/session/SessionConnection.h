@@ -1,0 +1,213 @@
+#pragma once
+
+#include "SessionRegistry.h"
+
+#include <juce_events/juce_events.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// What the client is doing with the connection to one session's page, and every rule of it: a
+// load and who started it, the page check that decides whether the page is shown, the stored
+// page and the automatic reconnection, the shown page and its server, a server that stops
+// answering or moves, and a page whose process ends. It touches no component: it drives the web
+// view through View, watches servers through ServerWatch, counts time through Timing, and tells
+// its owner what to show through the callbacks below. Everything runs on the message thread.
+//
+// A page is a session page only while it comes from the server that was connected to (its host
+// and port): the page that the load was for, and the pages the session's interface loads from
+// there afterwards. Only such a page is shown, and only its URL is stored.
+class SessionConnection final
+{
+public:
+    // What the connection asks of the web view.
+    struct View
+    {
+        virtual ~View() = default;
+        virtual void loadPage (const juce::String& url) = 0;
+        virtual void stopLoading() = 0;
+
+        // Asks the shown document whether it holds the marker of a server without the client's
+        // web application ("quorel-error"), and calls done with the answer: true or false, or
+        // nothing when the question could not be evaluated.
+        virtual void checkPage (std::function<void (std::optional<bool> hasMarker)> done) = 0;
+    };
+
+    // Tells whether a server takes connections: outcomes come back through serverAnswered().
+    struct ServerWatch
+    {
+        virtual ~ServerWatch() = default;
+        virtual void watch (const juce::String& host, int port) = 0;
+        virtual void stopWatching() = 0;
+    };
+
+    // The clock, and alarms that come back through alarmRang().
+    enum class Alarm
+    {
+        loadTimeout,
+        checkAgain
+    };
+
+    struct Timing
+    {
+        virtual ~Timing() = default;
+        virtual juce::uint32 now() = 0;
+        virtual void set (Alarm, int delayMs) = 0;
+        virtual void cancel (Alarm) = 0;
+    };
+
+    // The stored page of the "Auto" toggle.
+    struct StoredPage
+    {
+        virtual ~StoredPage() = default;
+        virtual bool isAutoOn() = 0;
+        virtual bool hasStoredPage() = 0; // whatever it holds, an empty text too
+        virtual juce::String storedUrl() = 0;
+        virtual void store (const juce::String& url) = 0;
+        virtual void forget() = 0;
+    };
+
+    // The collaborators must outlive the connection. autoConnecting is the main component's flag
+    // of the automatic reconnection, which the connection alone sets and clears.
+    SessionConnection (View&, ServerWatch&, Timing&, StoredPage&, const SessionRegistry& heard, bool& autoConnecting);
+    ~SessionConnection();
+
+    static constexpr int sessionPagePort = 51561;
+    static constexpr int loadTimeoutMs = 10000;
+    static constexpr int checkAttempts = 4, checkRetryMs = 250;
+    static constexpr juce::uint32 pageLossWindowMs = 60000;
+    static constexpr int maxPageLossesInWindow = 3;
+    static constexpr juce::uint32 quickPageLossMs = 10000;
+
+    //==============================================================================
+    // What the owner shows. The connection says where a page goes (the panel or the page) and
+    // what the line under the panel's details and the strip above the page say.
+    std::function<void()> showPage;
+    std::function<void (const juce::String& sessionToSelect)> showPanel;
+    std::function<void (const juce::String& text)> showStatus;
+    std::function<void()> hideStatus;
+
+    struct LostServer
+    {
+        juce::String name; // the session's name, or the server's address
+        juce::String movedTo; // where the session is announced from now, if elsewhere
+    };
+
+    std::function<void (const LostServer&)> showLost;
+    std::function<void()> hideLost;
+    std::function<void (const juce::String& title, const juce::String& message)> warn;
+
+    // The sessions that must always be listed however full the list is: the shown page's and the
+    // stored page's, by id and by the address they are announced from.
+    std::function<void (const juce::StringArray& ids, const juce::StringArray& addresses)> keepListed;
+
+    //==============================================================================
+    // Events.
+    void connectTo (const juce::String& address, const QuorelSession& heardSession);
+    void reopenStoredPage (const juce::String& url);
+    void cancel();
+    void backToPanel();
+    void autoTurnedOff();
+    void connectWhereAnnounced();
+
+    void pageFinished (const juce::String& url, int httpStatus);
+    void loadFailed (const juce::String& why);
+    void pageProcessEnded();
+    void serverAnswered (bool answers);
+    void sessionsHeard (const std::vector<QuorelSession>& heard);
+    void alarmRang (Alarm);
+
+    bool isShowingPage() const noexcept { return shown.has_value(); }
+
+    // What "http://" + address + ":51561" gives.
+    static juce::String pageUrlFor (const juce::String& address);
+
+private:
+    enum class Kind
+    {
+        user, // Connect, Manual IP, the command line
+        storedPage, // the stored page at start, or once its server answers
+        shownPageAgain, // the shown page, after its server or its process was lost
+        movedPage // the shown page at the address its session moved to, as the operator asked
+    };
+
+    struct Server
+    {
+        juce::String host;
+        int port = 80;
+
+        bool operator== (const Server& other) const { return host == other.host && port == other.port; }
+        bool operator!= (const Server& other) const { return ! operator== (other); }
+        static Server of (const juce::String& url);
+    };
+
+    struct Page
+    {
+        juce::String url;
+        Server server;
+        juce::String sessionId, sessionName;
+    };
+
+    struct Load
+    {
+        Page page;
+        Kind kind;
+    };
+
+    struct Check
+    {
+        juce::String url;
+        int status = 0;
+        int attempt = 0;
+    };
+
+    static const char* describe (Kind);
+
+    void startLoad (Load);
+    std::optional<Load> finishLoad();
+    void startCheck();
+    void checked (int number, std::optional<bool> hasMarker);
+    void refuse (const juce::String& url, const juce::String& why, const juce::String& message);
+    void accept (const juce::String& url);
+    void leaveShownPage();
+    void startWaiting (const juce::String& url);
+    void stopWaiting();
+    void setLost (bool isLost);
+    void adopt (const QuorelSession& session);
+    void updateMoved();
+    void updateKeepListed();
+    bool isAnnouncedFromShownServer() const;
+
+    View& view;
+    ServerWatch& serverWatch;
+    Timing& timing;
+    StoredPage& storedPage;
+    const SessionRegistry& heard;
+    bool& autoConnecting;
+
+    // The load under way.
+    std::optional<Load> pending;
+
+    // The page whose check is under way and how often it was tried, and a number that tells the
+    // answers to earlier checks apart.
+    std::optional<Check> check;
+    int checkNumber = 0;
+
+    std::optional<Page> shown;
+    bool lost = false;
+    juce::String movedTo;
+
+    // The stored page waited for at start-up, until its server answers, and when it was last
+    // tried.
+    std::optional<juce::String> waitingFor;
+    juce::uint32 lastWaitedLoad = 0;
+
+    // When the process that showed the page ended lately.
+    std::deque<juce::uint32> pageLosses;
+
+    // Answers of the web view that come after the connection has gone are not taken in.
+    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (SessionConnection)
+};

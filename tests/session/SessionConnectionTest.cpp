@@ -1,0 +1,316 @@
+#include "session/SessionConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using Alarm = SessionConnection::Alarm;
+const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
+
+// The connection with everything around it played by the test: the web view, the server probe,
+// the clock and the stored page, and the owner that shows what it is told. Everything the
+// connection does is written down as one line, in order.
+struct Harness final : SessionConnection::View,
+                       SessionConnection::ServerWatch,
+                       SessionConnection::Timing,
+                       SessionConnection::StoredPage
+{
+    Harness()
+    {
+        connection.showPage = [this] { said ("page"); };
+        connection.showPanel = [this] (const juce::String& session) { said (session.isEmpty() ? "panel" : "panel " + session); };
+        connection.showStatus = [this] (const juce::String& text) { said ("status " + text.replace (ellipsis, "...")); };
+        connection.hideStatus = [this] { said ("status off"); };
+        connection.showLost = [this] (const SessionConnection::LostServer& lost) {
+            said ("lost " + lost.name + (lost.movedTo.isNotEmpty() ? " moved to " + lost.movedTo : juce::String()));
+        };
+        connection.hideLost = [this] { said ("strip off"); };
+        connection.warn = [this] (const juce::String& title, const juce::String& message) {
+            said ("warn " + title + ": " + message.upToFirstOccurrenceOf ("\n", false, false));
+        };
+        connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
+            kept = ids.joinIntoString (",") + " / " + addresses.joinIntoString (",");
+        };
+    }
+
+    void said (const juce::String& line) { lines.push_back (line.toStdString()); }
+
+    void loadPage (const juce::String& url) override { said ("load " + url); }
+    void stopLoading() override { said ("stop"); }
+    void checkPage (std::function<void (std::optional<bool>)> done) override
+    {
+        said ("check");
+        pendingCheck = std::move (done);
+    }
+
+    void watch (const juce::String& host, int port) override { said ("watch " + host + ":" + juce::String (port)); }
+    void stopWatching() override { said ("unwatch"); }
+
+    juce::uint32 now() override { return clock; }
+    void set (Alarm alarm, int delayMs) override { alarms[alarm] = clock + (juce::uint32) delayMs; }
+    void cancel (Alarm alarm) override { alarms.erase (alarm); }
+
+    bool isAutoOn() override { return autoOn; }
+    bool hasStoredPage() override { return stored.has_value(); }
+    juce::String storedUrl() override { return stored.value_or (juce::String()); }
+    void store (const juce::String& url) override
+    {
+        stored = url;
+        said ("store " + url);
+    }
+    void forget() override
+    {
+        stored.reset();
+        said ("forget");
+    }
+
+    // One step of a case, written as the event it stands for (see the cases below).
+    void step (const juce::String& text)
+    {
+        const auto words = juce::StringArray::fromTokens (text, " ", "");
+        const auto what = words[0];
+        const auto argument = words[1];
+
+        if (what == "connect")
+        {
+            // To a listed session by its id, or to a typed address.
+            if (registry.count (argument) > 0)
+                connection.connectTo (registry.at (argument).ipAddress, registry.at (argument));
+            else
+                connection.connectTo (argument, {});
+        }
+        else if (what == "reopen")
+        {
+            autoConnecting = true;
+            connection.reopenStoredPage (argument);
+        }
+        else if (what == "finished")
+            connection.pageFinished (argument, words[2].isEmpty() ? 200 : words[2].getIntValue());
+        else if (what == "checked")
+        {
+            auto done = std::exchange (pendingCheck, nullptr);
+            ASSERT_TRUE (done != nullptr) << "no check under way";
+            done (argument == "error" ? std::nullopt : std::optional<bool> (argument == "marker"));
+        }
+        else if (what == "failed")
+            connection.loadFailed ("refused");
+        else if (what == "ended")
+            connection.pageProcessEnded();
+        else if (what == "answers" || what == "silent")
+            connection.serverAnswered (what == "answers");
+        else if (what == "heard")
+        {
+            QuorelSession session;
+            session.id = argument;
+            session.name = words[2].replace ("_", " ");
+            session.ipAddress = words[3];
+            registry.hear (session, clock);
+            connection.sessionsHeard ({ session });
+        }
+        else if (what == "wait")
+        {
+            // Time passes; alarms that are due ring, and the list forgets what fell silent.
+            clock += (juce::uint32) argument.getIntValue();
+            registry.expire (clock);
+
+            for (auto alarm = alarms.begin(); alarm != alarms.end();)
+            {
+                if ((juce::int32) (clock - alarm->second) >= 0)
+                {
+                    const auto ringing = alarm->first;
+                    alarms.erase (alarm);
+                    connection.alarmRang (ringing);
+                    alarm = alarms.begin();
+                }
+                else
+                {
+                    ++alarm;
+                }
+            }
+        }
+        else if (what == "cancel")
+            connection.cancel();
+        else if (what == "back")
+            connection.backToPanel();
+        else if (what == "auto")
+        {
+            autoOn = argument == "on";
+
+            if (! autoOn)
+                connection.autoTurnedOff();
+        }
+        else if (what == "there")
+            connection.connectWhereAnnounced();
+        else
+            FAIL() << "no such step: " << text;
+    }
+
+    std::vector<std::string> lines;
+    std::function<void (std::optional<bool>)> pendingCheck;
+    juce::uint32 clock = 1000000;
+    std::map<Alarm, juce::uint32> alarms;
+    bool autoOn = false;
+    std::optional<juce::String> stored;
+    juce::String kept;
+    SessionRegistry registry;
+    bool autoConnecting = false;
+    SessionConnection connection { *this, *this, *this, *this, registry, autoConnecting };
+};
+
+struct Case
+{
+    const char* what;
+    std::vector<juce::String> steps;
+    std::vector<std::string> said;
+    bool autoConnectingAfter = false;
+};
+
+const juce::String page5 = "http://10.0.0.5:51561/";
+
+// Each case is a sequence of events, and everything the connection did in answer, in order.
+const Case cases[] = {
+    { "a session from the list is checked and shown",
+      { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker" },
+      { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page" } },
+
+    { "a page with the marker is refused, an error status too",
+      { "connect 10.0.0.5", "finished " + page5, "checked marker", "connect 10.0.0.5", "finished " + page5 + " 404", "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "panel",
+        "warn Connection failed: Quorel Client was not found. Please reinstall Quorel Director.", "status Connecting to 10.0.0.5...",
+        "load http://10.0.0.5:51561", "check", "status off", "panel", "warn Connection failed: Quorel Client was not found. Please reinstall Quorel Director." } },
+
+    { "a page that comes from another server is refused, and never stored",
+      { "auto on", "connect 10.0.0.5", "finished http://203.0.113.7/login" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status off", "panel",
+        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a check that cannot be evaluated is asked again, then decided",
+      { "connect 10.0.0.5", "finished " + page5, "checked error", "wait 250", "checked error", "wait 250", "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "check", "check", "status off", "watch 10.0.0.5:51561", "page" } },
+
+    { "a check that never can be evaluated is a refusal the user hears of",
+      { "connect 10.0.0.5", "finished " + page5, "checked error", "wait 250", "checked error", "wait 250", "checked error", "wait 250",
+        "checked error" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "check", "check", "check", "status off", "panel",
+        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a replaced load is not reported, and its check counts for nothing",
+      { "connect 10.0.0.5", "finished " + page5, "connect 10.0.0.6", "checked no-marker", "failed" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status Connecting to 10.0.0.6...", "load http://10.0.0.6:51561",
+        "status off", "stop", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a cancelled load stops, and what finishes afterwards is not shown",
+      { "connect 10.0.0.5", "cancel", "finished " + page5 },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status off", "stop" } },
+
+    { "a load that does not finish fails after 10 s",
+      { "connect 10.0.0.5", "wait 9999", "wait 1" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status off", "stop",
+        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "with Auto on an accepted page is stored; with Auto off a stored one is forgotten",
+      { "auto on", "connect 10.0.0.5", "finished " + page5, "checked no-marker", "back", "auto off", "connect 10.0.0.6",
+        "finished http://10.0.0.6:51561/", "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "store " + page5.toStdString(),
+        "watch 10.0.0.5:51561", "page", "stop", "unwatch", "panel", "status Connecting to 10.0.0.6...", "load http://10.0.0.6:51561", "check",
+        "status off", "forget", "watch 10.0.0.6:51561", "page" } },
+
+    { "the stored page reopens at start and keeps what is stored",
+      { "auto on", "reopen " + page5, "finished " + page5, "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "check", "status off", "store " + page5.toStdString(),
+        "watch 10.0.0.5:51561", "page" } },
+
+    { "a stored server that is late is waited for, then opened",
+      { "auto on", "reopen " + page5, "failed", "wait 1000", "answers", "wait 1000", "answers", "finished " + page5, "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "status off", "stop", "panel", "status Waiting for 10.0.0.5...",
+        "watch 10.0.0.5:51561", "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "check", "status off",
+        "store " + page5.toStdString(), "watch 10.0.0.5:51561", "page" } },
+
+    { "turning Auto off gives up waiting",
+      { "auto on", "reopen " + page5, "failed", "auto off", "wait 3000", "answers" },
+      { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "status off", "stop", "panel", "status Waiting for 10.0.0.5...",
+        "watch 10.0.0.5:51561", "status off", "unwatch" } },
+
+    { "a stored page whose first load is refused leaves the automatic reconnection pending",
+      { "reopen " + page5, "finished " + page5, "checked marker", "connect 10.0.0.6", "failed" },
+      { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "check", "status off", "panel",
+        "warn Connection failed: Quorel Client was not found. Please reinstall Quorel Director.", "status Connecting to 10.0.0.6...",
+        "load http://10.0.0.6:51561", "status off", "stop", "panel" } },
+
+    { "a server lost under its page is reloaded when it answers again",
+      { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "answers",
+        "finished " + page5, "checked no-marker" },
+      { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "lost Main Stage", "load " + page5.toStdString(), "check", "strip off", "watch 10.0.0.5:51561", "page" } },
+
+    { "a session that comes back from another address is offered there, not followed",
+      { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "wait 2600",
+        "heard main-stage Main_Stage 10.0.0.9", "answers", "there", "finished http://10.0.0.9:51561/", "checked no-marker" },
+      { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "lost Main Stage", "lost Main Stage moved to 10.0.0.9", "load http://10.0.0.9:51561/", "check", "strip off", "watch 10.0.0.9:51561",
+        "page" } },
+
+    { "a page whose process ends is loaded again once; a second end within 10 s gives up",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "ended", "finished " + page5, "checked no-marker", "wait 5000", "ended" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "load " + page5.toStdString(), "check", "watch 10.0.0.5:51561", "page", "unwatch", "panel",
+        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a page whose process ends every 20 s is given up at the third end within a minute",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "ended", "finished " + page5, "checked no-marker", "wait 20000", "ended",
+        "finished " + page5, "checked no-marker", "wait 20000", "ended" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "load " + page5.toStdString(), "check", "watch 10.0.0.5:51561", "page", "load " + page5.toStdString(), "check", "watch 10.0.0.5:51561",
+        "page", "unwatch", "panel", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a navigation of the shown page that fails leaves the page as it is",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "failed" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page" } },
+
+    { "a shown page that leaves for a blank page gives the list back",
+      { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "finished about:blank" },
+      { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "stop", "unwatch", "panel main-stage" } },
+
+    { "the page's way back stops what loads and gives the list back with its session selected",
+      { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "back" },
+      { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "lost Main Stage", "stop", "strip off", "unwatch", "panel main-stage" } },
+};
+
+TEST (SessionConnection, FollowsItsRules)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Harness harness;
+
+        for (const auto& step : c.steps)
+            harness.step (step);
+
+        EXPECT_EQ (harness.lines, c.said);
+        EXPECT_EQ (harness.autoConnecting, c.autoConnectingAfter);
+    }
+}
+
+// The sessions that must stay listed however full the list is: the stored page's (by address)
+// and the shown page's (by id and address).
+TEST (SessionConnection, NamesTheSessionsToKeepListed)
+{
+    Harness harness;
+    harness.autoOn = true;
+    harness.stored = page5;
+
+    for (const auto* step : { "reopen http://10.0.0.5:51561/", "failed" })
+        harness.step (step);
+
+    EXPECT_EQ (harness.kept, " / 10.0.0.5") << "waited for, and stored";
+
+    for (const auto* step : { "heard main-stage Main_Stage 10.0.0.7", "connect main-stage", "finished http://10.0.0.7:51561/", "checked no-marker" })
+        harness.step (step);
+
+    EXPECT_EQ (harness.kept, "main-stage / 10.0.0.7") << "shown, and stored now";
+}
+} // namespace
