@@ -215,4 +215,53 @@ TEST_F (DuringAShow, APageWhoseProcessEndsIsLoadedAgainOnce)
     EXPECT_TRUE (client->dismissMessageBox ("Connection failed"));
     EXPECT_TRUE (client->shows (emptyListSpot, listFill));
 }
+// A second address that announces the same session (a peer on the show network, or a second
+// network card of the server) neither moves the list's entry nor where "Connect" goes; it is
+// said once in the log, and takes over only when the first address falls silent.
+TEST_F (DuringAShow, ASecondAddressNeverTakesAHeardSessionOver)
+{
+    DirectorSimulator director ({ "--quiet", "--session", "name=Main Stage,id=main-stage,interval=300" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+    startClient (withLog());
+    ASSERT_TRUE (logged ("info: session heard: \"Main Stage\""));
+
+    DirectorSimulator impostor ({ "--quiet", "--from", "127.0.0.2", "--http-address", "127.0.0.2", "--session", "name=Main Stage,id=main-stage,interval=300" });
+    ASSERT_TRUE (logged ("warning: session announced from two addresses"));
+    MessageThread::idle (2s);
+
+    ASSERT_TRUE (connectToFirstRow());
+    EXPECT_TRUE (pageLoaded (director));
+    EXPECT_FALSE (impostor.waitForEvent ("page-requested", 0ms).isObject());
+
+    const auto lines = client->process.outputLines();
+    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const std::string& l) { return l.find ("announced from two addresses") != std::string::npos; }), 1);
+
+    // The first address falls silent: the second one is listed now.
+    director.command ("announce off");
+    EXPECT_TRUE (logged ("warning: session now announced from another address (its first was not heard for 2.5 s): \"Main Stage\" (id \"main-stage\", "
+                         "version 1.4.0) at 127.0.0.2"));
+}
+
+// A flood of made-up sessions fills the list; the session of the shown page is still taken in
+// when its server comes back, and the page with it.
+TEST_F (DuringAShow, UnderAFloodTheShownPagesSessionComesBack)
+{
+    DirectorSimulator director ({ "--quiet" });
+    startClient (withLog());
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (pageLoaded (director));
+
+    DirectorSimulator flood ({ "--quiet", "--refuse", "--flood", "5000", "--session", "name=Flooder,id=flooder" });
+    ASSERT_TRUE (logged ("warning: the list holds 2500 sessions"));
+
+    // The server restarts while the list is full.
+    director.command ("announce off");
+    director.command ("http off");
+    ASSERT_TRUE (client->shows (stripSpot, lostStrip, 10s));
+    MessageThread::idle (4s);
+    director.command ("http on");
+    director.command ("announce on");
+    EXPECT_TRUE (pageLoaded (director, 20s));
+    EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
+}
 } // namespace

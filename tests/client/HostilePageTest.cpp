@@ -1,4 +1,7 @@
 #include "ClientTest.h"
+#include "shared/PropertyIDs.h"
+
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -11,13 +14,21 @@ class HostilePage : public ClientTest
 protected:
     // The simulator's options for a server that serves one of the test pages (tests/pages) in
     // place of its own, from a folder in the temporary home.
-    std::vector<std::string> serving (const char* page)
+    // Words of the page (such as LEAVE_FOR) are replaced as given.
+    std::vector<std::string> serving (const char* page, const std::map<juce::String, juce::String>& replaced = {})
     {
         const auto site = home.folder().getChildFile ("site");
         site.createDirectory();
-        juce::File (QUOREL_TEST_PAGES).getChildFile (page).copyFileTo (site.getChildFile ("index.html"));
+        auto text = juce::File (QUOREL_TEST_PAGES).getChildFile (page).loadFileAsString();
+
+        for (const auto& [word, with] : replaced)
+            text = text.replace (word, with);
+
+        site.getChildFile ("index.html").replaceWithText (text);
         return { "--quiet", "--site", site.getFullPathName().toStdString() };
     }
+
+    juce::String stored() const { return home.storedState()[PropertyIDs::autoConnectionUrl].toString(); }
 };
 
 // Whatever a page sends through the bridge, and however fast, the client takes it: what is past
@@ -48,5 +59,61 @@ TEST_F (HostilePage, NothingItSendsThroughTheBridgeTakesTheClientDown)
     // The hidden page floods on; the client still answers.
     EXPECT_TRUE (client->click (firstRow));
     EXPECT_TRUE (client->shows (firstRow, hoveredSelectedRow, 5s));
+}
+// Only a page of the server the operator connected to is a session page: a page that sends the
+// view to another host, or a server that redirects there, is refused, and never stored for Auto.
+TEST_F (HostilePage, APageOfAnotherServerIsNoSessionPage)
+{
+    // Another server, which announces nothing.
+    DirectorSimulator elsewhere ({ "--quiet", "--http-address", "127.0.0.3" });
+    elsewhere.command ("announce off");
+    ASSERT_TRUE (elsewhere.waitForEvent ("announcing-paused", 10s).isObject());
+
+    {
+        SCOPED_TRACE ("the page sends the view there");
+        DirectorSimulator director (serving ("leaves-the-session.html", { { "LEAVE_FOR", "http://127.0.0.3:51561/" } }));
+        startClient();
+        ASSERT_TRUE (client->click (autoButton));
+        ASSERT_TRUE (connectToFirstRow());
+        ASSERT_TRUE (director.pageReported ("loaded"));
+        EXPECT_TRUE (elsewhere.waitForEvent ("page-requested", 15s).isObject());
+        EXPECT_TRUE (client->dismissMessageBox ("Connection failed"));
+        EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+        EXPECT_EQ (stored(), "http://127.0.0.1:51561/");
+        EXPECT_EQ (client->quit(), std::optional<int> (0));
+        client.reset();
+    }
+
+    {
+        SCOPED_TRACE ("the server redirects there");
+        home.stateFile().deleteFile();
+        DirectorSimulator director ({ "--quiet", "--redirect", "http://127.0.0.3:51561/" });
+        startClient();
+        ASSERT_TRUE (client->click (autoButton));
+        ASSERT_TRUE (connectToFirstRow());
+        EXPECT_TRUE (elsewhere.waitForEvent ("page-requested", 15s).isObject());
+        EXPECT_TRUE (client->dismissMessageBox ("Connection failed"));
+        EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+        EXPECT_FALSE (home.stateFile().exists()) << "nothing stored";
+    }
+}
+
+// A page that leaves its session for a blank page, or goes back in the view's history to before
+// it, gives the operator the list back (it left a white page, or a reload every few seconds).
+TEST_F (HostilePage, APageThatLeavesForNothingGivesTheListBack)
+{
+    for (const auto* leaveFor : { "about:blank", "history.back" })
+    {
+        SCOPED_TRACE (leaveFor);
+        DirectorSimulator director (serving ("leaves-the-session.html", { { "LEAVE_FOR", leaveFor } }));
+        startClient();
+        ASSERT_TRUE (connectToFirstRow());
+        ASSERT_TRUE (director.pageReported ("loaded"));
+        EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+        EXPECT_FALSE (director.waitForEvent ("page-requested", 5s).isObject()) << "loaded again";
+        EXPECT_TRUE (client->screen.findWindows ("Connection failed", client->process.pid()).empty());
+        EXPECT_EQ (client->quit(), std::optional<int> (0));
+        client.reset();
+    }
 }
 } // namespace
