@@ -212,7 +212,7 @@ TEST (Desktop, ThePanelAndThePageFollowTheDesktopsScale)
         // right of it at (300, 75).
         ASSERT_TRUE (client.shows (juce::Point<int> (200, 177) * scale, sessionRow)) << "the session is listed";
         ASSERT_TRUE (client.pressKeys ({ "Down", "Return" }));
-        ASSERT_TRUE (director.waitForEvent ("page-report", 15s).isObject());
+        ASSERT_TRUE (director.pageReported ("loaded"));
         EXPECT_TRUE (client.shows (juce::Point<int> (200, 75) * scale, selectedRow));
         EXPECT_TRUE (client.shows (juce::Point<int> (300, 75) * scale, pageBackground, 0ms));
 

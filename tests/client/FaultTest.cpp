@@ -1,11 +1,6 @@
-#include "ClientPicture.h"
-#include "DirectorSimulator.h"
-#include "MessageThread.h"
+#include "ClientTest.h"
 #include "Rendering.h"
-#include "RunningClient.h"
 #include "shared/PropertyIDs.h"
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sys/stat.h>
@@ -20,41 +15,36 @@ namespace
 {
 using namespace ClientPicture;
 
-// Quits the client as the system would and checks that it went cleanly.
-void quitCleanly (RunningClient& client)
+class Faults : public ClientTest
 {
-    EXPECT_EQ (client.quit(), std::optional<int> (0));
-}
+};
 
 juce::ValueTree defaultState()
 {
     return juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, 1000 }, { PropertyIDs::windowHeight, 700 } });
 }
 
-TEST (Faults, AStateFileOfRandomBytes)
+TEST_F (Faults, AStateFileOfRandomBytes)
 {
     for (int seed = 1; seed <= 8; ++seed)
     {
         SCOPED_TRACE ("seed " + std::to_string (seed));
-        TemporaryHome home;
         juce::MemoryBlock bytes ((size_t) juce::Random (seed).nextInt ({ 1, 4096 }));
         juce::Random (seed).fillBitsRandomly (bytes.getData(), bytes.getSize());
         home.writeStateFile (bytes);
 
-        RunningClient client (home);
-        const auto window = client.waitForWindow();
-        ASSERT_TRUE (window.has_value());
-        EXPECT_EQ (window->bounds.getWidth(), 1000);
-        EXPECT_EQ (window->bounds.getHeight(), 700);
+        startClient();
+        const auto& window = client->window;
+        EXPECT_EQ (window.bounds.getWidth(), 1000);
+        EXPECT_EQ (window.bounds.getHeight(), 700);
 
-        quitCleanly (client);
+        quitClient();
         EXPECT_TRUE (home.storedState().isEquivalentTo (defaultState()));
     }
 }
 
-TEST (Faults, AStateFolderThatCannotBeWritten)
+TEST_F (Faults, AStateFolderThatCannotBeWritten)
 {
-    TemporaryHome home;
     const auto old = juce::ValueTree ("masterNode", { { PropertyIDs::windowWidth, 800 }, { PropertyIDs::windowHeight, 600 } });
     home.storeState (old);
     const auto before = home.readStateFile();
@@ -82,34 +72,30 @@ TEST (Faults, AStateFolderThatCannotBeWritten)
     EXPECT_EQ (home.stateFolder().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
 }
 
-TEST (Faults, ANamedPipeAtTheStateFilesPath)
+TEST_F (Faults, ANamedPipeAtTheStateFilesPath)
 {
     // Opened the ordinary way, a named pipe without a writer waits for good.
-    TemporaryHome home;
     home.stateFolder().createDirectory();
     ASSERT_EQ (mkfifo (home.stateFile().getFullPathName().toRawUTF8(), 0600), 0);
 
-    RunningClient client (home);
-    const auto window = client.waitForWindow();
-    ASSERT_TRUE (window.has_value());
-    EXPECT_EQ (window->bounds.getWidth(), 1000);
+    startClient();
+    const auto& window = client->window;
+    EXPECT_EQ (window.bounds.getWidth(), 1000);
 
-    quitCleanly (client);
+    quitClient();
     EXPECT_TRUE (home.storedState().isEquivalentTo (defaultState())) << "replaced by the state file";
 }
 
-TEST (Faults, ADocumentsFolderThatIsAFile)
+TEST_F (Faults, ADocumentsFolderThatIsAFile)
 {
-    TemporaryHome home;
     home.folder().getChildFile ("Documents").replaceWithText ("not a folder");
 
-    RunningClient client (home);
-    ASSERT_TRUE (client.waitForWindow().has_value());
-    quitCleanly (client);
+    startClient();
+    quitClient();
     EXPECT_EQ (home.folder().getChildFile ("Documents").loadFileAsString(), "not a folder");
 }
 
-TEST (Faults, ThePortHeldByAnotherProgram)
+TEST_F (Faults, ThePortHeldByAnotherProgram)
 {
     // A program that holds UDP 51560 without sharing it (the client must not inherit it).
     const auto holder = socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -118,15 +104,13 @@ TEST (Faults, ThePortHeldByAnotherProgram)
     address.sin_port = htons (51560);
     ASSERT_EQ (bind (holder, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
 
-    TemporaryHome home;
-    RunningClient client (home);
-    const auto window = client.waitForWindow();
-    ASSERT_TRUE (window.has_value());
+    startClient();
+    const auto& window = client->window;
 
     // The panel says that it cannot listen, in two lines where the usual text takes one (the list
     // is at 350, 100, 300 x 250).
-    const auto band = window->bounds.getPosition() + juce::Point<int> (350, 200);
-    const auto placeholderText = [&] { return Rendering::count (client.screen.capture ({ band.x, band.y, 300, 50 }), { 0, 0, 300, 50 }, isDimText); };
+    const auto band = window.bounds.getPosition() + juce::Point<int> (350, 200);
+    const auto placeholderText = [&] { return Rendering::count (client->screen.capture ({ band.x, band.y, 300, 50 }), { 0, 0, 300, 50 }, isDimText); };
 
     int deafText = 0;
     EXPECT_TRUE (MessageThread::waitUntil ([&] { return (deafText = placeholderText()) > 20; }, 5s));
@@ -136,62 +120,56 @@ TEST (Faults, ThePortHeldByAnotherProgram)
     EXPECT_TRUE (MessageThread::waitUntil ([&] { const auto now = placeholderText(); return now > 20 && now < deafText * 2 / 3; }, 5s));
 
     DirectorSimulator director ({ "--quiet" });
-    const auto firstRow = window->bounds.getPosition() + juce::Point<int> (500, 160);
-    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client.screen.capture ({ firstRow.x, firstRow.y, 1, 1 }).getPixelAt (0, 0) == sessionRow; }, 10s));
-    quitCleanly (client);
+    const auto firstRow = window.bounds.getPosition() + juce::Point<int> (500, 160);
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.capture ({ firstRow.x, firstRow.y, 1, 1 }).getPixelAt (0, 0) == sessionRow; }, 10s));
+    quitClient();
 }
 
-TEST (Faults, TheWebServerVanishingUnderAShownPage)
+TEST_F (Faults, TheWebServerVanishingUnderAShownPage)
 {
-    TemporaryHome home;
     home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--quiet" });
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
 
-    RunningClient client (home);
-    ASSERT_TRUE (client.waitForWindow().has_value());
-    ASSERT_TRUE (director.waitForEvent ("page-report", 15s).isObject());
+    startClient();
+    ASSERT_TRUE (director.pageReported ("loaded"));
 
     director.command ("http off");
     ASSERT_TRUE (director.waitForEvent ("http-stopped", 10s).isObject());
     MessageThread::idle (2s);
 
-    EXPECT_FALSE (client.process.hasExited());
-    quitCleanly (client);
+    EXPECT_FALSE (client->process.hasExited());
+    quitClient();
 }
 
-TEST (Faults, ThePlaceholderGoesWhenTheFirstSessionComes)
+TEST_F (Faults, ThePlaceholderGoesWhenTheFirstSessionComes)
 {
-    TemporaryHome home;
-    RunningClient client (home);
-    ASSERT_TRUE (client.waitForWindow().has_value());
+    startClient();
 
     // The placeholder's line, in the middle of the list, below where the first row goes.
     const juce::Rectangle<int> placeholder { 350, 205, 300, 40 };
-    const auto placeholderText = [&] { return Rendering::count (client.capture(), placeholder, isDimText); };
+    const auto placeholderText = [&] { return Rendering::count (client->capture(), placeholder, isDimText); };
     ASSERT_TRUE (MessageThread::waitUntil ([&] { return placeholderText() > 20; }, 5s));
 
     DirectorSimulator director ({ "--quiet" });
-    ASSERT_TRUE (client.shows (firstRow, sessionRow));
+    ASSERT_TRUE (client->shows (firstRow, sessionRow));
     EXPECT_TRUE (MessageThread::waitUntil ([&] { return placeholderText() == 0; }, 500ms)) << "nothing clicked, nothing hovered";
-    quitCleanly (client);
+    quitClient();
 }
 
-TEST (Faults, AFloodOfMadeUpSessions)
+TEST_F (Faults, AFloodOfMadeUpSessions)
 {
-    TemporaryHome home;
     DirectorSimulator director ({ "--quiet", "--session", "name=One,id=one", "--session", "name=Two,id=two", "--session", "name=Three,id=three" });
-    RunningClient client (home);
-    ASSERT_TRUE (client.waitForWindow().has_value());
+    startClient();
 
     // Spots of the three rows, left of their names.
     const juce::Point<int> rows[] = { { 400, 177 }, { 400, 224 }, { 400, 271 } };
 
     for (const auto row : rows)
-        ASSERT_TRUE (client.shows (row, sessionRow)) << row.toString() << " " << client.pixel (row).toString();
+        ASSERT_TRUE (client->shows (row, sessionRow)) << row.toString() << " " << client->pixel (row).toString();
 
     const auto clientMemoryMb = [&] {
-        std::ifstream status ("/proc/" + std::to_string (client.process.pid()) + "/status");
+        std::ifstream status ("/proc/" + std::to_string (client->process.pid()) + "/status");
         std::string line;
 
         while (std::getline (status, line))
@@ -207,7 +185,7 @@ TEST (Faults, AFloodOfMadeUpSessions)
 
     // A click is answered (the row, still under the mouse, turns blue) within a second.
     const auto clickAnswered = [&] (juce::Point<int> row) {
-        return client.click (row) && client.shows (row, hoveredSelectedRow, 1s);
+        return client->click (row) && client->shows (row, hoveredSelectedRow, 1s);
     };
 
     {
@@ -227,25 +205,23 @@ TEST (Faults, AFloodOfMadeUpSessions)
     }
 
     EXPECT_TRUE (clickAnswered (rows[2])) << "after the flood";
-    EXPECT_TRUE (client.shows (rows[0], sessionRow, 0ms));
-    EXPECT_TRUE (client.shows (rows[1], sessionRow, 0ms));
+    EXPECT_TRUE (client->shows (rows[0], sessionRow, 0ms));
+    EXPECT_TRUE (client->shows (rows[1], sessionRow, 0ms));
     EXPECT_LT (peak - before, 30.0) << "MB more than before the flood";
-    EXPECT_FALSE (client.process.hasExited());
-    quitCleanly (client);
+    EXPECT_FALSE (client->process.hasExited());
+    quitClient();
 }
 
-TEST (Faults, AFloodOfJunkBesideRealSessions)
+TEST_F (Faults, AFloodOfJunkBesideRealSessions)
 {
-    TemporaryHome home;
     DirectorSimulator director ({ "--quiet", "--junk", "5000",
                                   "--session", "name=One,id=one", "--session", "name=Two,id=two", "--session", "name=Three,id=three" });
-    RunningClient client (home);
-    const auto window = client.waitForWindow();
-    ASSERT_TRUE (window.has_value());
+    startClient();
+    const auto& window = client->window;
 
     // Three rows (at y 155, 202 and 249 in the window) listed and kept, second after second.
     const auto rowsShown = [&] {
-        const auto image = client.screen.capture (window->bounds);
+        const auto image = client->screen.capture (window.bounds);
         return image.getPixelAt (500, 160) == sessionRow && image.getPixelAt (500, 207) == sessionRow && image.getPixelAt (500, 254) == sessionRow;
     };
 
@@ -257,7 +233,7 @@ TEST (Faults, AFloodOfJunkBesideRealSessions)
         EXPECT_TRUE (rowsShown()) << "after " << second + 1 << " s";
     }
 
-    EXPECT_FALSE (client.process.hasExited());
-    quitCleanly (client);
+    EXPECT_FALSE (client->process.hasExited());
+    quitClient();
 }
 } // namespace

@@ -156,7 +156,7 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
 
     RunningClient client (home, start);
     ASSERT_TRUE (client.waitForWindow().has_value());
-    EXPECT_TRUE (director.waitForEvent ("page-report", 20s).isObject()) << "the unpacked client loads the stored page";
+    EXPECT_TRUE (director.pageReported ("loaded", 20s)) << "the unpacked client loads the stored page";
 
     const auto opened = [&] (const std::string& name) {
         const auto lines = client.process.outputLines();

@@ -39,11 +39,6 @@ std::set<std::string> pipesOf (pid_t pid)
     return pipes;
 }
 
-bool loadsItsPage (DirectorSimulator& director)
-{
-    return director.waitForEvent ("page-report", 20s, [] (const juce::var& e) { return e["report"]["what"] == "loaded"; }).isObject();
-}
-
 // However the client is started, its web view comes up and shows pages: the desktop menu starts
 // it by its bare name, found on PATH, from the home folder.
 TEST (Start, ByNamePathOrLinkFromAnyFolderItShowsPages)
@@ -78,7 +73,7 @@ TEST (Start, ByNamePathOrLinkFromAnyFolderItShowsPages)
         RunningClient client (home, c.start);
 
         ASSERT_TRUE (client.waitForWindow().has_value());
-        EXPECT_TRUE (loadsItsPage (director));
+        EXPECT_TRUE (director.pageReported ("loaded", 20s));
         EXPECT_TRUE (client.shows (pageSpot, pageBackground));
         EXPECT_EQ (client.quit(), std::optional<int> (0));
     }

@@ -1,10 +1,5 @@
-#include "ClientPicture.h"
-#include "DirectorSimulator.h"
-#include "MessageThread.h"
+#include "ClientTest.h"
 #include "Rendering.h"
-#include "RunningClient.h"
-
-#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
@@ -12,39 +7,26 @@ namespace
 {
 using namespace ClientPicture;
 
-class WholeRoad : public ::testing::Test
+class WholeRoad : public ClientTest
 {
 protected:
-    void startClient()
+    void startAtDefaultSize()
     {
-        client = std::make_unique<RunningClient> (home);
-        const auto shown = client->waitForWindow();
-        ASSERT_TRUE (shown.has_value());
-        ASSERT_EQ (shown->bounds.getWidth(), 1000);
-        ASSERT_EQ (shown->bounds.getHeight(), 700);
+        startClient();
+        ASSERT_EQ (client->window.bounds.getWidth(), 1000);
+        ASSERT_EQ (client->window.bounds.getHeight(), 700);
     }
 
     bool shows (juce::Point<int> inWindow, juce::Colour expected, std::chrono::milliseconds timeout = 15s)
     {
         return client->shows (inWindow, expected, timeout);
     }
-
-    void TearDown() override
-    {
-        if (client != nullptr)
-        {
-            EXPECT_EQ (client->quit(), std::optional<int> (0));
-        }
-    }
-
-    TemporaryHome home;
-    std::unique_ptr<RunningClient> client;
 };
 
 TEST_F (WholeRoad, FromAnAnnouncementToThePageAndBack)
 {
     DirectorSimulator director;
-    startClient();
+    startAtDefaultSize();
 
     // The session's row appears in the panel; nothing of the (hidden) web view shows.
     ASSERT_TRUE (shows (firstRow, sessionRow));
@@ -64,7 +46,7 @@ TEST_F (WholeRoad, FromAnAnnouncementToThePageAndBack)
     ASSERT_TRUE (shows (pageSpot, pageBackground));
     ASSERT_TRUE (client->click (pageBackButton));
 
-    EXPECT_TRUE (director.waitForEvent ("page-report", 15s, [] (const juce::var& e) { return e["report"]["what"] == "back"; }).isObject());
+    EXPECT_TRUE (director.pageReported ("back"));
     EXPECT_TRUE (shows (emptyListSpot, listFill));
     EXPECT_TRUE (shows (firstRow, selectedRow, 0ms));
 }
@@ -72,7 +54,7 @@ TEST_F (WholeRoad, FromAnAnnouncementToThePageAndBack)
 TEST_F (WholeRoad, TheKeyboardAloneConnects)
 {
     DirectorSimulator director;
-    startClient();
+    startAtDefaultSize();
     ASSERT_TRUE (shows (firstRow, sessionRow));
 
     // "Manual IP" is highlighted; Down moves to the session, Return connects.
@@ -89,9 +71,9 @@ TEST_F (WholeRoad, AHiddenViewWithARejectedPageStaysHidden)
     home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--error-page" });
     ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
-    startClient();
+    startAtDefaultSize();
 
-    ASSERT_TRUE (director.waitForEvent ("page-report", 15s, [] (const juce::var& e) { return e["report"]["what"] == "loaded"; }).isObject());
+    ASSERT_TRUE (director.pageReported ("loaded"));
     MessageThread::idle (1s);
 
     for (const auto spot : { emptyListSpot, pageSpot, juce::Point<int> { 20, 20 } })

@@ -19,6 +19,14 @@ protected:
         ASSERT_TRUE (client->waitForWindow().has_value());
     }
 
+    // Quits the client as the system does, checks that it went cleanly, and lets it go (a test
+    // that starts it again).
+    void quitClient()
+    {
+        EXPECT_EQ (client->quit(), std::optional<int> (0));
+        client.reset();
+    }
+
     void TearDown() override
     {
         if (client != nullptr)

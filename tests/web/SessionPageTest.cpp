@@ -98,7 +98,7 @@ TEST_F (SessionPage, ThePageSendsTheUserBackToThePanel)
     connectToHeardSession();
     ASSERT_TRUE (showsPage());
 
-    EXPECT_TRUE (director.waitForEvent ("page-report", 15s, [] (const juce::var& e) { return e["report"]["what"] == "back"; }).isObject());
+    EXPECT_TRUE (director.pageReported ("back"));
     EXPECT_TRUE (waitFor ([] (MainComponent& m) { return m.sessionControl.isVisible() && ! m.browser.isVisible(); }));
     EXPECT_TRUE (messageBoxes().empty());
 }
