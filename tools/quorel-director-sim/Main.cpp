@@ -6,6 +6,7 @@
 #include "FloodSender.h"
 #include "SessionPageServer.h"
 #include "StopPipe.h"
+#include "WebSocketServer.h"
 
 #include <csignal>
 #include <iostream>
@@ -32,7 +33,10 @@ const char* const usage = R"(usage: quorel-director-sim [options]
   --refuse             serve no page, so connections are refused
   --hang               accept connections to the page server and never answer them
   --back-after MS      the page calls backToSelectorFunction by itself after MS
-  --site FOLDER        serve the files of FOLDER (its index.html at "/") in place of the page
+  --site FOLDER        serve the files of FOLDER (its index.html at "/") in place of the page;
+                       files under FOLDER/attachments are sent as attachments (downloads)
+  --websocket PORT     also serve a WebSocket on PORT of the page server's address, which
+                       answers every text message with the same text
   --redirect URL       answer "/" with a redirect to URL
   --junk N             also send N junk datagrams a second (every length from 0 to 2000 bytes)
   --flood N            also send N announcements a second, each of a new random session
@@ -62,6 +66,7 @@ struct Settings
     int backAfterMs = -1;
     juce::File site;
     std::string redirect;
+    int webSocketPort = 0;
     int junkPerSecond = 0;
     int floodPerSecond = 0;
     bool quiet = false;
@@ -76,6 +81,7 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
                                                 { "--back-after", &settings.backAfterMs },
                                                 { "--status", &settings.status },
                                                 { "--junk", &settings.junkPerSecond },
+                                                { "--websocket", &settings.webSocketPort },
                                                 { "--flood", &settings.floodPerSecond } };
 
     for (int i = 1; i < argc; ++i)
@@ -270,6 +276,14 @@ int main (int argc, char* argv[])
     if (settings.serveHttp && ! pages.start (settings.httpAddress, settings.httpPort, settings.httpMode))
     {
         log.write ("http-failed", { { "port", settings.httpPort } });
+        return 1;
+    }
+
+    WebSocketServer webSocket (log);
+
+    if (settings.webSocketPort > 0 && ! webSocket.start (settings.httpAddress, settings.webSocketPort))
+    {
+        log.write ("websocket-failed", { { "port", settings.webSocketPort } });
         return 1;
     }
 

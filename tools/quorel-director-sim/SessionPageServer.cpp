@@ -156,6 +156,9 @@ void SessionPageServer::serveSiteFile (const httplib::Request& request, httplib:
     juce::MemoryBlock data;
     file.loadFileAsData (data);
     response.set_header ("Cache-Control", "no-store");
+
+    if (path.startsWith ("attachments/"))
+        response.set_header ("Content-Disposition", ("attachment; filename=\"" + file.getFileName() + "\"").toStdString());
     response.set_content (static_cast<const char*> (data.getData()), data.getSize(), type != types.end() ? type->second : "application/octet-stream");
 }
 
