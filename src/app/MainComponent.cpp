@@ -1,5 +1,6 @@
 #include "MainComponent.h"
 
+#include "../shared/DesktopLauncher.h"
 #include "../shared/Log.h"
 #include "../shared/WarningBox.h"
 #include "../style/PanelColours.h"
@@ -7,6 +8,14 @@
 
 #include <cerrno>
 #include <cstring>
+
+namespace
+{
+// Keys that go back to the list from any page, even one that takes every key or offers no way
+// back of its own: Alt+Home (the browsers' "home"), and Ctrl+Shift+L (the list).
+const juce::KeyPress wayBackKeys[] = { juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::altModifier, 0),
+                                       juce::KeyPress ('l', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0) };
+} // namespace
 
 MainComponent::MainComponent (StartOptions options)
     : juce::Thread ("sessionThread"),
@@ -79,13 +88,56 @@ void MainComponent::resized()
     sessionControl.setBounds (0, 0, getWidth(), getHeight());
     browser.setBounds (0, 0, getWidth(), getHeight());
 
-    // The strip takes the top of the window and the page moves down under it: nothing can be
-    // drawn over the page.
+    // The strip takes the top of the window and the download notice its bottom, and the page
+    // makes room for them: nothing can be drawn over the page.
+    auto pageArea = getLocalBounds();
+
     if (lostStrip.isVisible())
+        lostStrip.setBounds (pageArea.removeFromTop (ConnectionLostStrip::height));
+
+    if (downloadNotice.isVisible())
+        downloadNotice.setBounds (pageArea.removeFromBottom (DownloadNotice::height));
+
+    browser.setBounds (pageArea);
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (juce::KeyPress::F11Key))
     {
-        lostStrip.setBounds (0, 0, getWidth(), ConnectionLostStrip::height);
-        browser.setBounds (0, ConnectionLostStrip::height, getWidth(), getHeight() - ConnectionLostStrip::height);
+        if (auto* window = findParentComponentOfClass<juce::ResizableWindow>())
+            setFullScreen (! window->isFullScreen(), false);
+
+        return true;
     }
+
+    if (std::find (std::begin (wayBackKeys), std::end (wayBackKeys), key) != std::end (wayBackKeys) && browser.isVisible())
+    {
+        Log::info ("back to the list, as the user asked (" + key.getTextDescription() + ")");
+        connection.backToPanel();
+        return true;
+    }
+
+    return false;
+}
+
+void MainComponent::setFullScreen (bool shouldBeFullScreen, bool forThePage)
+{
+    auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+
+    if (window == nullptr)
+        return;
+
+    // The page's full screen ends where it began: a window that the user made full screen stays so.
+    if (forThePage && ! shouldBeFullScreen && ! std::exchange (fullScreenForThePage, false))
+        return;
+
+    if (forThePage && shouldBeFullScreen)
+        fullScreenForThePage = ! window->isFullScreen();
+    else if (! forThePage)
+        fullScreenForThePage = false;
+
+    window->setFullScreen (shouldBeFullScreen);
 }
 
 void MainComponent::run()
@@ -155,6 +207,13 @@ void MainComponent::wireConnection()
     browser.onPageFinished = [this] (const juce::String& url) { connection.pageFinished (url, browser.getLastPageStatusCode()); };
     browser.onNetworkError = [this] (const juce::String& errorInfo) { connection.loadFailed (errorInfo); };
     browser.onProcessEnded = [this] { connection.pageProcessEnded(); };
+    browser.onFullScreenChanged = [this] (bool isFullScreen) { setFullScreen (isFullScreen, true); };
+    browser.onPageLeavingForElsewhere = [this] (const juce::String& url) { connection.pageLeavingForElsewhere (url); };
+    browser.onPageKeptItself = [this] { connection.pageKeptItself(); };
+    browser.onDownloadFinished = [this] (const juce::File& file, const juce::String& error) { downloadNotice.show (file, error); };
+    addChildComponent (downloadNotice);
+    downloadNotice.onVisibilityChange = [this] { resized(); };
+    browser.setKeysTakenBeforeThePage (juce::Array<juce::KeyPress> (wayBackKeys, (int) std::size (wayBackKeys)));
     serverProbe.onOutcome = [this] (bool answers) { connection.serverAnswered (answers); };
     timing.onAlarm = [this] (SessionConnection::Alarm alarm) { connection.alarmRang (alarm); };
     storedState.isAutoToggleOn = [this] { return sessionControl.autoConnectButton.getToggleState(); };
@@ -190,6 +249,7 @@ void MainComponent::wireConnection()
         resized();
     };
     connection.warn = [] (const juce::String& title, const juce::String& message) { ShowWarningBox (title, message); };
+    connection.openElsewhere = [] (const juce::String& url) { DesktopLauncher::openWebPage (url); };
     connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
         sessionControl.sessions.keepListed (ids, addresses);
         discoveryHandOff.keepListed (ids, addresses);

@@ -8,6 +8,7 @@
 #include "../web/BrowserComponent.h"
 #include "../web/ServerProbe.h"
 #include "ConnectionLostStrip.h"
+#include "DownloadNotice.h"
 #include "StoredState.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -39,6 +40,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
     void run() override;
 
     // Writes masterNode to autosaveFile.
@@ -57,16 +59,19 @@ public:
     IosLookAndFeel iosLookAndFeel;
     SessionControlComponent sessionControl;
 
-    // Shown above the page while its server does not answer.
+    // Shown above the page while its server does not answer, and below it after a download.
     ConnectionLostStrip lostStrip;
+    DownloadNotice downloadNotice;
 
 private:
     juce::WebBrowserComponent::Options createBrowserOptions();
     void bindDiscoverySocket();
     void wireConnection();
     void showPage (bool shouldShowPage);
+    void setFullScreen (bool shouldBeFullScreen, bool forThePage);
 
     const StartOptions startOptions;
+    bool fullScreenForThePage = false;
     StoredState storedState { masterNode, autosaveFile };
     DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
     ServerProbe serverProbe;

@@ -129,12 +129,15 @@ void SessionConnection::startLoad (Load load)
     Log::info ("loading " + page.url + " (" + describe (load.kind) + ")");
 
     const auto url = page.url;
+    const auto kind = load.kind;
     pending = std::move (load);
     check.reset();
     ++checkNumber;
     timing.cancel (Alarm::checkAgain);
     timing.set (Alarm::loadTimeout, loadTimeoutMs);
-    view.loadPage (url);
+
+    // Loading the shown page again by itself never throws away what the user entered in it.
+    view.loadPage (url, kind == Kind::shownPageAgain);
 }
 
 std::optional<SessionConnection::Load> SessionConnection::finishLoad()
@@ -182,6 +185,41 @@ void SessionConnection::pageFinished (const juce::String& url, int httpStatus)
 
     check = Check { url, httpStatus, 0 };
     startCheck();
+}
+
+void SessionConnection::pageLeavingForElsewhere (const juce::String& url)
+{
+    // The web view shows none of it: a load under way fails with it, and a shown page stays.
+    if (pending.has_value())
+    {
+        Log::warning ("the server of " + pending->page.url + " sent the view to " + url + ", which is not a page of it");
+        return;
+    }
+
+    if (! shown.has_value())
+        return;
+
+    if (url.startsWithIgnoreCase ("http:") || url.startsWithIgnoreCase ("https:"))
+    {
+        Log::info ("the page of " + shown->url + " went to " + url + "; opened in the browser");
+        openElsewhere (url);
+    }
+    else
+    {
+        Log::warning ("the page of " + shown->url + " went to " + url + "; refused");
+    }
+}
+
+void SessionConnection::pageKeptItself()
+{
+    // The page holds what the user entered and asked to stay: it was not loaded again, and it
+    // reconnects by itself now that its server answers.
+    if (! pending.has_value() || pending->kind != Kind::shownPageAgain || ! shown.has_value())
+        return;
+
+    finishLoad();
+    Log::info ("the page of " + shown->url + " kept its own state (it asked to stay): not loaded again");
+    setLost (false);
 }
 
 void SessionConnection::startCheck()

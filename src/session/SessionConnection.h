@@ -25,7 +25,11 @@ public:
     struct View
     {
         virtual ~View() = default;
-        virtual void loadPage (const juce::String& url) = 0;
+
+        // Loads a page in place of the one shown. A page that asks before it is left (unsaved
+        // work) is left, or, where keepAPageThatAsks, kept: the load is then given up, and
+        // pageKeptItself() says so.
+        virtual void loadPage (const juce::String& url, bool keepAPageThatAsks) = 0;
         virtual void stopLoading() = 0;
 
         // Asks the shown document whether it holds the marker of a server without the client's
@@ -98,6 +102,10 @@ public:
     std::function<void()> hideLost;
     std::function<void (const juce::String& title, const juce::String& message)> warn;
 
+    // Opens a page in the user's browser: one that the session's page sent the view to, on
+    // another server.
+    std::function<void (const juce::String& url)> openElsewhere;
+
     // The sessions that must always be listed however full the list is: the shown page's and the
     // stored page's, by id and by the address they are announced from.
     std::function<void (const juce::StringArray& ids, const juce::StringArray& addresses)> keepListed;
@@ -112,6 +120,8 @@ public:
     void connectWhereAnnounced();
 
     void pageFinished (const juce::String& url, int httpStatus);
+    void pageLeavingForElsewhere (const juce::String& url);
+    void pageKeptItself();
     void loadFailed (const juce::String& why);
     void pageProcessEnded();
     void serverAnswered (bool answers);

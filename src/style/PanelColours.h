@@ -20,6 +20,9 @@ inline const juce::Colour brightText { 0xffc8c8c8 };
 // The strip that says that the shown page's server has stopped answering.
 inline const juce::Colour lostStrip { 0xff8a5300 };
 
+// The line that says what a download saved.
+inline const juce::Colour notice { 0xff2a3346 };
+
 // Every button of the panel: its two fills, and no keyboard focus of its own, so that the keys
 // always reach the panel (Return connects, whatever was clicked last).
 inline void applyTo (juce::Button& b)

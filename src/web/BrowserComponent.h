@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../session/SessionConnection.h"
+#include "PageZoom.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -15,8 +16,16 @@
 //
 // Hidden means hidden (see EmbeddedWebView): the page goes on loading and reporting while the
 // view is hidden, and nothing of it shows over the panel.
+//
+// As a browser would, it gives the page the keyboard focus whenever it is shown, reloads the
+// page with F5 or Ctrl+R, and zooms it with Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl with the
+// mouse wheel, keeping the zoom of each server between runs (PageZoom). Other keys that the page
+// leaves alone go on to the components it is in, as keys do; so do the page's full-screen
+// requests (onFullScreenChanged), its downloads, and the pages it would load from elsewhere. A
+// new window of another server opens in the user's browser.
 class BrowserComponent final : public juce::WebBrowserComponent,
-                               public SessionConnection::View
+                               public SessionConnection::View,
+                               private juce::FocusChangeListener
 {
 public:
     explicit BrowserComponent (const Options& options);
@@ -26,18 +35,36 @@ public:
     bool pageLoadHadNetworkError (const juce::String& errorInfo) override;
     void webViewProcessEnded() override;
     void pageMessageDropped (const juce::String& reason) override;
+    bool pageKeyPressed (const juce::KeyPress& key) override;
+    void pageZoomGesture (int steps) override;
+    void pageFullScreenChanged (bool isFullScreen) override;
+    void downloadFinished (const juce::File& file, const juce::String& error) override;
+    void newWindowAttemptingToLoad (const juce::String& url) override;
+    void pageLeavingForElsewhere (const juce::String& url) override;
+    void pageKeptItself() override;
     void resized() override;
     void visibilityChanged() override;
     void childrenChanged() override;
 
-    void loadPage (const juce::String& url) override;
+    void loadPage (const juce::String& url, bool keepAPageThatAsks) override;
     void stopLoading() override;
     void checkPage (std::function<void (std::optional<bool> hasMarker)> done) override;
 
     std::function<void (const juce::String& url)> onPageFinished;
     std::function<void (const juce::String& errorInfo)> onNetworkError;
     std::function<void()> onProcessEnded;
+    std::function<void (bool isFullScreen)> onFullScreenChanged;
+    std::function<void (const juce::File& file, const juce::String& error)> onDownloadFinished;
+    std::function<void (const juce::String& url)> onPageLeavingForElsewhere;
+    std::function<void()> onPageKeptItself;
 
 private:
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    void focusPage();
+    void zoom (int steps);
+
+    PageZoom pageZoom;
+    juce::String server;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserComponent)
 };

@@ -30,6 +30,7 @@ struct Harness final : SessionConnection::View,
         connection.warn = [this] (const juce::String& title, const juce::String& message) {
             said ("warn " + title + ": " + message.upToFirstOccurrenceOf ("\n", false, false));
         };
+        connection.openElsewhere = [this] (const juce::String& url) { said ("open " + url); };
         connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
             kept = ids.joinIntoString (",") + " / " + addresses.joinIntoString (",");
         };
@@ -37,7 +38,7 @@ struct Harness final : SessionConnection::View,
 
     void said (const juce::String& line) { lines.push_back (line.toStdString()); }
 
-    void loadPage (const juce::String& url) override { said ("load " + url); }
+    void loadPage (const juce::String& url, bool keepAPageThatAsks) override { said ("load " + url + (keepAPageThatAsks ? " keeping a page that asks" : "")); }
     void stopLoading() override { said ("stop"); }
     void checkPage (std::function<void (std::optional<bool>)> done) override
     {
@@ -130,6 +131,10 @@ struct Harness final : SessionConnection::View,
                 }
             }
         }
+        else if (what == "elsewhere")
+            connection.pageLeavingForElsewhere (argument);
+        else if (what == "kept")
+            connection.pageKeptItself();
         else if (what == "cancel")
             connection.cancel();
         else if (what == "back")
@@ -243,7 +248,7 @@ const Case cases[] = {
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "answers",
         "finished " + page5, "checked no-marker" },
       { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "lost Main Stage", "load " + page5.toStdString(), "check", "strip off", "watch 10.0.0.5:51561", "page" } },
+        "lost Main Stage", "load " + page5.toStdString() + " keeping a page that asks", "check", "strip off", "watch 10.0.0.5:51561", "page" } },
 
     { "a session that comes back from another address is offered there, not followed",
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "wait 2600",
@@ -255,15 +260,16 @@ const Case cases[] = {
     { "a page whose process ends is loaded again once; a second end within 10 s gives up",
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "ended", "finished " + page5, "checked no-marker", "wait 5000", "ended" },
       { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "load " + page5.toStdString(), "check", "watch 10.0.0.5:51561", "page", "unwatch", "panel",
+        "load " + page5.toStdString() + " keeping a page that asks", "check", "watch 10.0.0.5:51561", "page", "unwatch", "panel",
         "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
 
     { "a page whose process ends every 20 s is given up at the third end within a minute",
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "ended", "finished " + page5, "checked no-marker", "wait 20000", "ended",
         "finished " + page5, "checked no-marker", "wait 20000", "ended" },
       { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "load " + page5.toStdString(), "check", "watch 10.0.0.5:51561", "page", "load " + page5.toStdString(), "check", "watch 10.0.0.5:51561",
-        "page", "unwatch", "panel", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+        "load " + page5.toStdString() + " keeping a page that asks", "check", "watch 10.0.0.5:51561", "page",
+        "load " + page5.toStdString() + " keeping a page that asks", "check", "watch 10.0.0.5:51561", "page", "unwatch", "panel",
+        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
 
     { "a navigation of the shown page that fails leaves the page as it is",
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "failed" },
@@ -273,6 +279,22 @@ const Case cases[] = {
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "finished about:blank" },
       { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
         "stop", "unwatch", "panel main-stage" } },
+
+    { "a page with unsaved work that asks to stay is kept when its server comes back, and the strip goes",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "answers", "kept", "wait 10000" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "lost 10.0.0.5",
+        "load " + page5.toStdString() + " keeping a page that asks", "strip off" } },
+
+    { "a shown page that goes to another server opens it in the browser and stays; other schemes are refused",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "elsewhere http://203.0.113.7/manual", "failed",
+        "elsewhere data:text/html,hello", "failed" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
+        "open http://203.0.113.7/manual" } },
+
+    { "a server that redirects elsewhere fails its load, and nothing opens",
+      { "connect 10.0.0.5", "elsewhere http://203.0.113.7/", "failed" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status off", "stop",
+        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
 
     { "the page's way back stops what loads and gives the list back with its session selected",
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "back" },

@@ -47,6 +47,19 @@ void setEngineEnvironment()
     // blank with it. Settings of the user's own stay.
     setenv ("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     setenv ("GDK_GL", "disable", 0);
+
+    // Without a session bus (a kiosk's X session, a service), GTK's settings (the file chooser
+    // keeps some) cannot reach dconf and the accessibility bridge cannot reach its bus: each use
+    // printed a warning. Settings then live in memory, and the bridge stays off.
+    const auto* runtimeFolder = std::getenv ("XDG_RUNTIME_DIR");
+    const auto hasSessionBus = std::getenv ("DBUS_SESSION_BUS_ADDRESS") != nullptr
+                               || (runtimeFolder != nullptr && access ((std::string (runtimeFolder) + "/bus").c_str(), F_OK) == 0);
+
+    if (! hasSessionBus)
+    {
+        setenv ("GSETTINGS_BACKEND", "memory", 0);
+        setenv ("NO_AT_BRIDGE", "1", 0);
+    }
 #endif
 }
 } // namespace WebChildProcess
