@@ -13,11 +13,12 @@ PageZoom::PageZoom (juce::File fileToUse)
 {
     // A file that is damaged, too large or not one at all is ignored, and replaced at the next
     // change.
-    if (file.existsAsFile() && file.getSize() <= maxFileSize)
-        if (const auto* stored = juce::JSON::parse (file).getDynamicObject())
-            for (const auto& [server, level] : stored->getProperties())
-                if (level.isDouble() || level.isInt())
-                    levels.set (server, juce::jlimit (zoomLevels[0], zoomLevels[std::size (zoomLevels) - 1], (double) level));
+    const auto parsed = file.existsAsFile() && file.getSize() <= maxFileSize ? juce::JSON::parse (file) : juce::var();
+
+    if (const auto* stored = parsed.getDynamicObject())
+        for (const auto& [server, level] : stored->getProperties())
+            if (level.isDouble() || level.isInt())
+                levels.set (server, juce::jlimit (zoomLevels[0], zoomLevels[std::size (zoomLevels) - 1], (double) level));
 }
 
 juce::File PageZoom::defaultFile()
