@@ -1,5 +1,6 @@
 #include "MainComponent.h"
 
+#include "../platform/linux/FullScreenWindow.h"
 #include "../shared/DesktopLauncher.h"
 #include "../shared/Log.h"
 #include "../shared/WarningBox.h"
@@ -106,7 +107,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     if (key == juce::KeyPress (juce::KeyPress::F11Key))
     {
         if (auto* window = findParentComponentOfClass<juce::ResizableWindow>())
-            setFullScreen (! window->isFullScreen(), false);
+            setFullScreen (! FullScreenWindow::isOn (*window), false);
 
         return true;
     }
@@ -133,11 +134,11 @@ void MainComponent::setFullScreen (bool shouldBeFullScreen, bool forThePage)
         return;
 
     if (forThePage && shouldBeFullScreen)
-        fullScreenForThePage = ! window->isFullScreen();
+        fullScreenForThePage = ! FullScreenWindow::isOn (*window);
     else if (! forThePage)
         fullScreenForThePage = false;
 
-    window->setFullScreen (shouldBeFullScreen);
+    FullScreenWindow::set (*window, shouldBeFullScreen);
 }
 
 void MainComponent::run()
