@@ -15,6 +15,7 @@ ConnectionLostStrip::ConnectionLostStrip()
     {
         PanelColours::applyTo (*button);
         button->setWantsKeyboardFocus (true);
+        button->setMouseClickGrabsKeyboardFocus (false); // the page keeps the keys
     }
 
     connectButton.setButtonText ("Connect there");

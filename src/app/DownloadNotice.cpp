@@ -16,6 +16,7 @@ DownloadNotice::DownloadNotice()
     {
         PanelColours::applyTo (*button);
         button->setWantsKeyboardFocus (true);
+        button->setMouseClickGrabsKeyboardFocus (false); // the page keeps the keys
         addAndMakeVisible (*button);
     }
 
