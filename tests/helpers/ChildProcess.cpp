@@ -29,6 +29,9 @@ ChildProcess::ChildProcess (const Options& options)
     for (const auto& [name, value] : options.environment)
         environment[name] = value;
 
+    for (const auto& name : options.unsetEnvironment)
+        environment.erase (name);
+
     auto program = options.arguments.at (0);
 
     if (program.find ('/') == std::string::npos)

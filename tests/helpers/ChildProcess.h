@@ -34,6 +34,7 @@ public:
         // environment and passed on as it is, as a shell or a desktop entry would start it.
         std::vector<std::string> arguments;
         std::map<std::string, std::string> environment; // added to or replacing the test's own
+        std::vector<std::string> unsetEnvironment; // of the test's own, left out
         bool pipeInput = false;
         std::string workingDirectory; // the test's own when empty
         bool readErrors = false; // standard error comes with the output lines (else it is the test's)

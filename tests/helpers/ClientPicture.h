@@ -17,6 +17,7 @@ inline const juce::Colour selectedRow { 0xff2d5bc1 };
 inline const juce::Colour hoveredSelectedRow = selectedRow.withMultipliedBrightness (1.2f); // under the mouse
 inline const juce::Colour pageBackground { 0xff1b5e20 };
 inline const juce::Colour lostStrip { 0xff8a5300 };
+inline const juce::Colour downloadNotice { 0xff2a3346 };
 
 inline const juce::Point<int> emptyListSpot { 360, 240 };
 inline const juce::Point<int> firstRow { 500, 177 };
@@ -32,6 +33,11 @@ inline const juce::Rectangle<int> statusLine { 20, 478, 960, 26 };
 inline const juce::Point<int> stripSpot { 700, 20 };
 inline const juce::Point<int> stripSessionsButton { 944, 20 };
 inline const juce::Point<int> stripConnectThere { 828, 20 }; // while the session is announced elsewhere
+
+// The notice across the bottom after a download ("Open folder" on its right), in a 1000 x 700
+// window.
+inline const juce::Point<int> noticeSpot { 800, 667 };
+inline const juce::Point<int> noticeOpenFolder { 905, 682 };
 
 // The "Cancel" of the line, found as the rightmost run of a button's fill across its middle.
 inline std::optional<juce::Rectangle<int>> findStatusLineCancel (const juce::Image& window)

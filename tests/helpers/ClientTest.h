@@ -29,9 +29,11 @@ protected:
 
     void TearDown() override
     {
+        // The client goes before anything the test made for it (its display) does.
         if (client != nullptr)
         {
             EXPECT_EQ (client->quit(), std::optional<int> (0));
+            client.reset();
         }
     }
 

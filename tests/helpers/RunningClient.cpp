@@ -17,7 +17,14 @@ ChildProcess::Options optionsFor (const TemporaryHome& home, const RunningClient
     options.arguments.push_back (start.program);
     options.arguments.insert (options.arguments.end(), start.arguments.begin(), start.arguments.end());
     options.environment = start.environment;
-    options.environment["HOME"] = home.folder().getFullPathName().toStdString();
+    options.unsetEnvironment = start.unsetEnvironment;
+    const auto homePath = home.folder().getFullPathName().toStdString();
+    options.environment["HOME"] = homePath;
+
+    // The folders of settings, data and caches (and the downloads named there) are the temporary
+    // home's too, whatever the environment of the tests says.
+    for (const auto& [variable, folder] : { std::pair { "XDG_CONFIG_HOME", "/.config" }, { "XDG_DATA_HOME", "/.local/share" }, { "XDG_CACHE_HOME", "/.cache" } })
+        options.environment.emplace (variable, homePath + folder);
 
     if (! display.empty())
         options.environment["DISPLAY"] = display;
@@ -127,6 +134,32 @@ bool RunningClient::moveMouse (juce::Point<int> inWindow)
 {
     const auto at = window.bounds.getPosition() + inWindow;
     return xdotool (display, { "mousemove", std::to_string (at.x), std::to_string (at.y) });
+}
+
+bool RunningClient::drag (juce::Point<int> from, juce::Point<int> to)
+{
+    const auto origin = window.bounds.getPosition();
+    const auto at = [&] (juce::Point<int> p) {
+        const auto onScreen = origin + p;
+        return std::vector<std::string> { "mousemove", std::to_string (onScreen.x), std::to_string (onScreen.y), "sleep", "0.1" };
+    };
+
+    std::vector<std::string> arguments = at (from);
+    const auto press = std::vector<std::string> { "mousedown", "1", "sleep", "0.3" };
+    arguments.insert (arguments.end(), press.begin(), press.end());
+
+    // A few steps near the start make it a drag; the rest carry it over.
+    for (int step = 1; step <= 10; ++step)
+    {
+        const auto through = from + (to - from) * step / 10;
+        const auto move = at (through);
+        arguments.insert (arguments.end(), move.begin(), move.end());
+    }
+
+    for (const auto* last : { "sleep", "0.5", "mouseup", "1", "sleep", "0.3" })
+        arguments.push_back (last);
+
+    return xdotool (display, arguments);
 }
 
 bool RunningClient::pressKeys (const std::vector<std::string>& keys)

@@ -20,6 +20,7 @@ public:
         std::map<std::string, std::string> environment; // besides HOME
         std::string workingDirectory;
         bool readLog = false; // the log (standard error) comes with the output lines
+        std::vector<std::string> unsetEnvironment = {}; // of the tests' own, left out
     };
 
     explicit RunningClient (const TemporaryHome& home);
@@ -42,6 +43,9 @@ public:
     // when they could not be sent.
     bool click (juce::Point<int> inWindow);
     bool moveMouse (juce::Point<int> inWindow);
+    // Presses the first button at from, moves in steps to to and lets go there, as a hand drags
+    // (from may lie outside the window, on another program's).
+    bool drag (juce::Point<int> from, juce::Point<int> to);
     bool pressKeys (const std::vector<std::string>& keys);
 
     // Waits for a message box of the client with this title and dismisses it with Return, as

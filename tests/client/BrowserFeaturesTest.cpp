@@ -1,0 +1,463 @@
+#include "ClientTest.h"
+#include "PrivateDisplay.h"
+
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+using namespace ClientPicture;
+
+// Spots of the test page (tests/pages/web-application), from the window's top-left corner.
+// Where the strip shows while the server is lost, over the page's background otherwise.
+const juce::Point<int> stripOverThePage { 250, 3 };
+const juce::Point<int> dragSpot { 360, 50 }, dropSpot { 400, 190 }, ownMenuSpot { 630, 60 }, textSpot { 60, 318 }, fieldSpot { 100, 432 };
+
+// The test page served as a session's page, with its WebSocket, on a display of the test's own with
+// a window manager, and the desktop's default browser (and folder opener) replaced by a recorder
+// of what it was asked to open.
+class BrowserFeatures : public ClientTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (display.name().empty());
+        ASSERT_TRUE (display.startWindowManager());
+
+        // xdg-open finds the recorder as the default for web pages and folders.
+        const auto write = [] (const juce::File& file, const juce::String& text) {
+            return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
+        };
+        ASSERT_TRUE (write (home.folder().getChildFile (".local/share/applications/recorder.desktop"),
+                            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder().getFullPathName() + " %u\n"));
+        ASSERT_TRUE (write (home.folder().getChildFile (".config/mimeapps.list"),
+                            "[Default Applications]\nx-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n"
+                            "inode/directory=recorder.desktop\n"));
+        ASSERT_TRUE (write (recorder(), "#!/bin/sh\necho \"$1\" >> \"" + opened().getFullPathName() + "\"\n"));
+        ASSERT_TRUE (recorder().setExecutePermission (true));
+    }
+
+    void start (RunningClient::Start options = {})
+    {
+        options.readLog = true;
+        options.environment.emplace ("XDG_CURRENT_DESKTOP", "");
+        options.environment.emplace ("BROWSER", recorder().getFullPathName().toStdString());
+        startClient (options, display.name());
+    }
+
+    // Starts the client on the page, as --connect opens it, and waits until the page is loaded.
+    void startOnThePage()
+    {
+        start (connecting());
+        ASSERT_TRUE (reported ("loaded").isObject());
+        ASSERT_TRUE (client->shows (pageSpot, pageBackground));
+    }
+
+    static RunningClient::Start connecting()
+    {
+        RunningClient::Start options;
+        options.arguments = { "--connect", "127.0.0.1" };
+        return options;
+    }
+
+    // The next report of the page with this name (with what else it reported), or void.
+    juce::var reported (const juce::String& what, std::chrono::milliseconds timeout = 15s, const std::function<bool (const juce::var&)>& matches = {})
+    {
+        const auto event = director.waitForEvent ("page-report", timeout, [&] (const juce::var& e) {
+            return e["report"]["what"] == what && (matches == nullptr || matches (e["report"]));
+        });
+        return event["report"];
+    }
+
+    // Keys typed into the client's window once the window manager has made it the active window,
+    // as a click on it or Alt+Tab does (the page's own windows may have been active before).
+    bool press (const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments { "/usr/bin/xdotool", "windowactivate", "--sync", std::to_string (client->window.id), "key", "--delay", "100" };
+        arguments.insert (arguments.end(), keys.begin(), keys.end());
+        return display.run (arguments).status == std::optional<int> (0);
+    }
+
+    // Once the page shows, a key pressed into the client's window reaches its handler, and the
+    // page knows that it has the focus.
+    bool pageHasTheKeyboard()
+    {
+        if (! client->shows (pageSpot, pageBackground))
+            return false;
+
+        const auto key = juce::String::charToString ((juce::juce_wchar) ('a' + keysPressed++ % 5)); // keys the page takes no action on
+        return press ({ key.toStdString() })
+               && reported ("key", 5s, [&] (const juce::var& r) { return r["key"] == key && (bool) r["hasFocus"]; }).isObject();
+    }
+
+    juce::File recorder() const { return home.folder().getChildFile ("recorder"); }
+    juce::File opened() const { return home.folder().getChildFile ("opened.txt"); }
+
+    // Whether the desktop was asked to open this (a page, or a folder).
+    bool browserOpened (const juce::String& what)
+    {
+        return MessageThread::waitUntil ([&] { return opened().loadFileAsString().contains (what + "\n"); }, 10s);
+    }
+
+    PrivateDisplay display;
+    DirectorSimulator director { { "--quiet", "--site", QUOREL_TEST_PAGES "/web-application", "--websocket", "51562" } };
+    int keysPressed = 0;
+};
+
+// However the page comes to be shown, it has the keyboard at once, without a click, and it lays
+// itself out in the view's own size from its first layout; the list has the keyboard back when
+// it is shown again.
+TEST_F (BrowserFeatures, ThePageHasTheKeyboardAndTheViewsSizeWhenShown)
+{
+    const auto firstLayoutFills = [] (const juce::var& report) { return (int) report["first"]["width"] == 1000 && (int) report["first"]["height"] == 700; };
+
+    {
+        SCOPED_TRACE ("--connect, then the way back and Return in the list");
+        startOnThePage();
+        EXPECT_TRUE (pageHasTheKeyboard());
+        ASSERT_TRUE (press ({ "alt+Home" }));
+        ASSERT_TRUE (client->shows (firstRow, selectedRow));
+        ASSERT_TRUE (press ({ "Return" }));
+        EXPECT_TRUE (reported ("loaded", 15s, firstLayoutFills).isObject());
+        EXPECT_TRUE (pageHasTheKeyboard());
+
+        SCOPED_TRACE ("a reload (F5)");
+        ASSERT_TRUE (press ({ "F5" }));
+        EXPECT_TRUE (reported ("loaded", 15s, firstLayoutFills).isObject());
+        EXPECT_TRUE (pageHasTheKeyboard());
+
+        SCOPED_TRACE ("the automatic reconnection");
+        director.command ("http off");
+        ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
+        director.command ("http on");
+        EXPECT_TRUE (reported ("loaded", 20s).isObject());
+        EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 10s));
+        EXPECT_TRUE (pageHasTheKeyboard());
+        quitClient();
+    }
+    {
+        SCOPED_TRACE ("Connect in the list, with Auto on for the next start");
+        start();
+        ASSERT_TRUE (client->click (autoButton));
+        ASSERT_TRUE (connectToFirstRow());
+        EXPECT_TRUE (reported ("loaded", 15s, firstLayoutFills).isObject());
+        EXPECT_TRUE (pageHasTheKeyboard());
+        quitClient();
+    }
+    {
+        SCOPED_TRACE ("the stored session at start");
+        start();
+        EXPECT_TRUE (reported ("loaded", 15s, firstLayoutFills).isObject());
+        EXPECT_TRUE (pageHasTheKeyboard());
+    }
+}
+
+// The browser's keys: F5 and Ctrl+R reload, Ctrl+plus, minus and 0 zoom (the zoom of the server is
+// kept across a restart, in a file of its own), and F11 makes the window full screen and back.
+// The page's own full screen fills the screen until Escape.
+TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
+{
+    startOnThePage();
+
+    ASSERT_TRUE (press ({ "ctrl+r" }));
+    EXPECT_TRUE (reported ("loaded").isObject());
+
+    // Zoomed in, the page is laid out in fewer CSS pixels.
+    ASSERT_TRUE (press ({ "ctrl+plus", "ctrl+plus" }));
+    const auto widthAt = [&] (int width) { return reported ("resize", 10s, [&] (const juce::var& r) { return (int) r["width"] == width; }).isObject(); };
+    EXPECT_TRUE (widthAt (800)); // 125 %
+    ASSERT_TRUE (press ({ "ctrl+0" }));
+    EXPECT_TRUE (widthAt (1000));
+    ASSERT_TRUE (press ({ "ctrl+minus" }));
+    EXPECT_TRUE (widthAt (1111)); // 90 %
+    quitClient();
+
+    const auto stateBefore = home.readStateFile();
+    const auto zoomFile = home.folder().getChildFile (".config/Quorel Client/page-zoom.json");
+    EXPECT_TRUE (zoomFile.existsAsFile());
+    EXPECT_TRUE (zoomFile.loadFileAsString().contains ("127.0.0.1:51561")) << zoomFile.loadFileAsString();
+
+    // The next start lays the page out at that zoom from the first.
+    start (connecting());
+    EXPECT_TRUE (reported ("loaded", 15s, [] (const juce::var& r) { return (int) r["first"]["width"] == 1111; }).isObject());
+    ASSERT_TRUE (client->shows (pageSpot, pageBackground));
+    ASSERT_TRUE (press ({ "ctrl+0" }));
+    EXPECT_TRUE (widthAt (1000));
+
+    // F11: the window takes the whole screen, frame and all, and gives it back.
+    const auto screen = client->screen.screenBounds();
+    const auto fillsTheScreen = [&] {
+        return reported ("resize", 10s, [&] (const juce::var& r) { return (int) r["width"] == screen.getWidth() && (int) r["height"] == screen.getHeight(); }).isObject();
+    };
+    ASSERT_TRUE (press ({ "F11" }));
+    EXPECT_TRUE (fillsTheScreen());
+    ASSERT_TRUE (press ({ "F11" }));
+    EXPECT_TRUE (widthAt (1000));
+
+    // The page's own full screen, until Escape.
+    ASSERT_TRUE (press ({ "f" }));
+    EXPECT_TRUE (reported ("fullscreen", 10s, [&] (const juce::var& r) { return (bool) r["on"]; }).isObject());
+    EXPECT_TRUE (fillsTheScreen());
+    ASSERT_TRUE (press ({ "Escape" }));
+    EXPECT_TRUE (reported ("fullscreen", 10s, [&] (const juce::var& r) { return ! (bool) r["on"]; }).isObject());
+    EXPECT_TRUE (widthAt (1000));
+    quitClient();
+
+    // The state file is as the first run left it: the zoom is not kept there.
+    EXPECT_EQ (home.readStateFile(), stateBefore);
+}
+
+// A page that takes every key for itself still lets the way-back keys through; each goes back to
+// the list.
+TEST_F (BrowserFeatures, AWayBackKeyLeavesAPageThatTakesEveryKey)
+{
+    startOnThePage();
+
+    for (const auto* key : { "alt+Home", "ctrl+shift+l" })
+    {
+        SCOPED_TRACE (key);
+        ASSERT_TRUE (press ({ "t" }));
+        ASSERT_TRUE (reported ("trapping every key").isObject());
+        ASSERT_TRUE (press ({ key }));
+        EXPECT_TRUE (client->shows (firstRow, selectedRow, 5s));
+        EXPECT_TRUE (logged ("back to the list, as the user asked"));
+        ASSERT_TRUE (press ({ "Return" }));
+        ASSERT_TRUE (reported ("loaded").isObject());
+    }
+}
+
+// The view's own menu edits and copies and never navigates: on a page with history, its first
+// entry is Reload, not Back; on a selection, Copy, which copies to the clipboard. A page's own
+// menu wins over the view's.
+TEST_F (BrowserFeatures, TheContextMenuEditsAndCopiesButNeverNavigates)
+{
+    startOnThePage();
+    ASSERT_TRUE (press ({ "h" }));
+    ASSERT_TRUE (reported ("history pushed").isObject());
+
+    const auto firstEntryOfTheMenuAt = [&] (juce::Point<int> spot) {
+        return client->moveMouse (spot) && display.run ({ "/usr/bin/xdotool", "click", "3", "sleep", "1", "key", "Down", "sleep", "0.3", "key", "Return" }).status == std::optional<int> (0);
+    };
+
+    ASSERT_TRUE (firstEntryOfTheMenuAt (pageSpot));
+    EXPECT_TRUE (reported ("loaded").isObject());
+    EXPECT_TRUE (reported ("popstate", 0ms).isVoid());
+
+    // A word selected (double-click), copied through the menu, pasted into the field.
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "mousemove", std::to_string (client->window.bounds.getX() + textSpot.x), std::to_string (client->window.bounds.getY() + textSpot.y), "click", "--repeat", "2", "1" }).status,
+               std::optional<int> (0));
+    const auto selection = reported ("selection");
+    ASSERT_TRUE (selection.isObject());
+    ASSERT_TRUE (firstEntryOfTheMenuAt (textSpot));
+    ASSERT_TRUE (client->click (fieldSpot));
+    ASSERT_TRUE (press ({ "ctrl+v" }));
+    EXPECT_TRUE (reported ("input", 5s, [&] (const juce::var& r) { return r["value"] == selection["text"]; }).isObject());
+
+    ASSERT_TRUE (client->moveMouse (ownMenuSpot));
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "click", "3" }).status, std::optional<int> (0));
+    EXPECT_TRUE (reported ("own context menu").isObject());
+}
+
+// Every kind of download is saved in the download folder under a name of its own, the page stays,
+// and a notice says so; a download that cannot be saved says why.
+TEST_F (BrowserFeatures, DownloadsAreSavedAndThePageStays)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File()> prepare; // gives the download folder
+    };
+
+    const Case cases[] = {
+        { "the default folder", [&] { return home.folder().getChildFile ("Downloads"); } },
+        { "XDG_DOWNLOAD_DIR",
+          [&] {
+              home.folder().getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_DOWNLOAD_DIR=\"$HOME/Received\"\n", false, false, "\n");
+              return home.folder().getChildFile ("Received");
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = c.prepare();
+        startOnThePage();
+
+        for (const auto* key : { "1", "1", "2", "3" })
+            ASSERT_TRUE (press ({ key }));
+
+        for (const auto* name : { "flows.json", "flows (1).json", "flows (2).json", "show.qshow" })
+        {
+            EXPECT_TRUE (MessageThread::waitUntil ([&] { return folder.getChildFile (name).existsAsFile(); }, 10s)) << name;
+            EXPECT_TRUE (logged ("download saved: " + folder.getChildFile (name).getFullPathName().toStdString())) << name;
+        }
+
+        EXPECT_EQ (folder.getChildFile ("flows (2).json").loadFileAsString(), juce::File (QUOREL_TEST_PAGES "/web-application/attachments/flows.json").loadFileAsString());
+        EXPECT_TRUE (client->shows (noticeSpot, downloadNotice, 5s));
+        EXPECT_TRUE (reported ("loaded", 0ms).isVoid());
+        EXPECT_TRUE (pageHasTheKeyboard());
+
+        // "Open folder" hands the folder to the desktop.
+        ASSERT_TRUE (client->click (noticeOpenFolder));
+        EXPECT_TRUE (browserOpened (folder.getFullPathName()));
+
+        if (&c == &cases[0])
+        {
+            // The folder is gone and a file stands in its place: nothing can be saved.
+            ASSERT_TRUE (folder.deleteRecursively());
+            ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+            ASSERT_TRUE (press ({ "1" }));
+            EXPECT_TRUE (logged ("download failed"));
+            EXPECT_TRUE (client->shows (noticeSpot, downloadNotice, 5s));
+            EXPECT_EQ (folder.loadFileAsString(), "not a folder");
+        }
+
+        quitClient();
+    }
+}
+
+// window.open and target=_blank to the session's own server open a window of the client, which
+// the opener can talk to and close; a page of another server opens in the desktop's browser, and
+// so does a navigation of the session's page to another server, which stays; a data: page is
+// refused.
+TEST_F (BrowserFeatures, TheSessionsOwnWindowsOpenAndOtherSitesGoToTheBrowser)
+{
+    // Another server, which announces nothing.
+    DirectorSimulator elsewhere ({ "--quiet", "--http-address", "127.0.0.3" });
+    elsewhere.command ("announce off");
+    startOnThePage();
+    const auto webChild = client->webChild();
+    ASSERT_TRUE (webChild.has_value());
+
+    ASSERT_TRUE (press ({ "o" }));
+    EXPECT_TRUE (reported ("window.open", 10s, [] (const juce::var& r) { return (bool) r["gotWindow"]; }).isObject());
+    EXPECT_TRUE (reported ("popup loaded", 10s, [] (const juce::var& r) { return (bool) r["hasOpener"]; }).isObject());
+    EXPECT_TRUE (client->screen.waitForWindow ("Cue list (popup)", *webChild, 10000).has_value());
+
+    // The opener closes it.
+    ASSERT_TRUE (press ({ "c" }));
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.findWindows ("Cue list (popup)").empty(); }, 10s));
+
+    ASSERT_TRUE (press ({ "4" }));
+    EXPECT_TRUE (reported ("popup loaded").isObject());
+    EXPECT_TRUE (client->screen.waitForWindow ("Cue list (popup)", *webChild, 10000).has_value());
+
+    for (const auto& [key, url] : { std::pair { "m", "http://127.0.0.3:51561/manual" }, { "5", "http://127.0.0.3:51561/manual" }, { "n", "http://127.0.0.3:51561/elsewhere" } })
+    {
+        SCOPED_TRACE (key);
+        ASSERT_TRUE (press ({ key }));
+        EXPECT_TRUE (browserOpened (url));
+    }
+
+    ASSERT_TRUE (press ({ "d" }));
+    EXPECT_TRUE (logged ("data:"));
+    EXPECT_TRUE (reported ("loaded", 0ms).isVoid());
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground));
+
+    // The popup ends with the client.
+    quitClient();
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return display.run ({ "/usr/bin/wmctrl", "-l" }).lines.empty(); }, 5s));
+}
+
+// Drag and drop inside the page delivers the whole sequence; a file dragged from another program
+// arrives as a drop.
+TEST_F (BrowserFeatures, DragAndDropReachThePage)
+{
+    startOnThePage();
+
+    // The page reports each event as it comes, the last ones nearly at once: in any order.
+    ASSERT_TRUE (client->drag (dragSpot, dropSpot));
+    std::set<juce::String> seen;
+    juce::var dropped;
+    director.waitForEvent ("page-report", 15s, [&] (const juce::var& e) {
+        seen.insert (e["report"]["what"].toString());
+
+        if (e["report"]["what"] == "drop")
+            dropped = e["report"];
+
+        return seen.count ("dragend") > 0 && seen.count ("drop") > 0;
+    });
+
+    for (const auto* event : { "dragstart", "dragenter", "dragover", "drop", "dragend" })
+        EXPECT_EQ (seen.count (event), 1u) << event;
+
+    EXPECT_EQ (dropped["data"], juce::var ("cue 1"));
+
+    // A file manager's window, beside the client's.
+    const auto file = home.folder().getChildFile ("cues.json");
+    ASSERT_TRUE (file.replaceWithText ("{}"));
+    ChildProcess source ({ { "/usr/bin/python3", QUOREL_TEST_TOOLS "/file-drag-source.py", file.getFullPathName().toStdString() }, { { "DISPLAY", display.name() } } });
+    const auto sourceWindow = client->screen.waitForWindow ("file drag source", source.pid(), 10000);
+    ASSERT_TRUE (sourceWindow.has_value());
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowmove", "--sync", std::to_string (sourceWindow->id), "1150", "690" }).status, std::optional<int> (0));
+    const auto moved = client->screen.waitForWindow ("file drag source", source.pid(), 1000);
+    ASSERT_TRUE (moved.has_value());
+
+    ASSERT_TRUE (client->drag (moved->bounds.getPosition() + juce::Point<int> (30, 30) - client->window.bounds.getPosition(), dropSpot));
+    EXPECT_TRUE (reported ("drop", 10s, [] (const juce::var& r) { return r["types"].indexOf ("text/uri-list") >= 0; }).isObject());
+}
+
+// Cookies, local storage and IndexedDB are kept across a restart, the cookies in the client's own
+// data folder.
+TEST_F (BrowserFeatures, CookiesAndStorageOutliveARestart)
+{
+    startOnThePage();
+    quitClient();
+    EXPECT_TRUE (home.folder().getChildFile (".local/share/quorel-client/cookies.sqlite").existsAsFile());
+
+    start (connecting());
+    EXPECT_TRUE (reported ("loaded", 15s, [] (const juce::var& r) { return (int) r["visits"] == 2 && (int) r["cookieVisits"] == 2; }).isObject());
+}
+
+// When the server is lost and found again, a page that asks before it is left keeps what the
+// operator entered: the reload answers "stay", the strip goes as soon as the server answers, and
+// the log says the page kept its own state.
+TEST_F (BrowserFeatures, AReconnectionKeepsAPageWithUnsavedWork)
+{
+    startOnThePage();
+    ASSERT_TRUE (press ({ "u" }));
+    ASSERT_TRUE (reported ("unsaved work").isObject());
+    ASSERT_TRUE (client->click (fieldSpot));
+    ASSERT_TRUE (press ({ "c", "u", "e" }));
+    ASSERT_TRUE (reported ("input", 5s, [] (const juce::var& r) { return r["value"] == "cue"; }).isObject());
+
+    director.command ("http off");
+    ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
+    director.command ("http on");
+    EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 20s));
+    EXPECT_TRUE (logged ("kept its own state"));
+    EXPECT_TRUE (reported ("loaded", 0ms).isVoid());
+
+    // What was typed is still there: the field takes the next key after it.
+    ASSERT_TRUE (client->click (fieldSpot));
+    ASSERT_TRUE (press ({ "End", "s" }));
+    EXPECT_TRUE (reported ("input", 5s, [] (const juce::var& r) { return r["value"] == "cues"; }).isObject());
+}
+
+// The page's file chooser, without a session bus or dconf, opens and closes without a word on
+// standard error from GTK or dconf.
+TEST_F (BrowserFeatures, AFileChooserLeavesStandardErrorQuiet)
+{
+    auto options = connecting();
+    options.environment["XDG_RUNTIME_DIR"] = home.folder().getFullPathName().toStdString();
+    options.unsetEnvironment = { "DBUS_SESSION_BUS_ADDRESS" };
+    start (options);
+    ASSERT_TRUE (reported ("loaded").isObject());
+    const auto webChild = client->webChild();
+    ASSERT_TRUE (webChild.has_value());
+
+    ASSERT_TRUE (press ({ "9" }));
+    const auto chooser = client->screen.waitForWindow ("Select File", *webChild, 10000);
+    ASSERT_TRUE (chooser.has_value());
+    ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-c", "Select File" }).status, std::optional<int> (0));
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.findWindows ("Select File").empty(); }, 5s));
+    EXPECT_EQ (client->quit(), std::optional<int> (0));
+
+    for (const auto& line : client->process.outputLines())
+        for (const auto* noise : { "Gtk-", "GLib-", "dconf", "GdkPixbuf-", "-WARNING **", "-CRITICAL **" })
+            EXPECT_EQ (line.find (noise), std::string::npos) << line;
+
+    client.reset();
+}
+} // namespace
