@@ -33,7 +33,9 @@ bool nothingLeftOf (const RunningClient& client)
 TEST (Client, OpensCentredAtItsDefaultSizeAndStoresTheSizeWhenTerminated)
 {
     TemporaryHome home;
-    RunningClient client (home);
+    RunningClient::Start start;
+    start.readLog = true;
+    RunningClient client (home, start);
 
     const auto window = client.waitForWindow();
     ASSERT_TRUE (window.has_value());
@@ -48,6 +50,12 @@ TEST (Client, OpensCentredAtItsDefaultSizeAndStoresTheSizeWhenTerminated)
     EXPECT_EQ (client.quit(), std::optional<int> (0));
     EXPECT_TRUE (home.storedState().isEquivalentTo (sized (1000, 700)));
     EXPECT_TRUE (nothingLeftOf (client));
+
+    // Quit at once, its web view's child (which may not have got going yet) goes quietly.
+    client.process.waitForEndOfOutput (std::chrono::seconds (2));
+
+    for (const auto& line : client.process.outputLines())
+        EXPECT_EQ (line.find ("CRITICAL"), std::string::npos) << line;
 }
 
 struct StoredSizeCase
