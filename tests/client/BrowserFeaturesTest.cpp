@@ -15,8 +15,7 @@ const juce::Point<int> stripOverThePage { 250, 3 };
 const juce::Point<int> dragSpot { 360, 50 }, dropSpot { 400, 190 }, ownMenuSpot { 630, 60 }, textSpot { 60, 318 }, fieldSpot { 100, 432 };
 
 // The test page served as a session's page, with its WebSocket, on a display of the test's own with
-// a window manager, and the desktop's default browser (and folder opener) replaced by a recorder
-// of what it was asked to open.
+// a window manager.
 class BrowserFeatures : public ClientTest
 {
 protected:
@@ -24,25 +23,11 @@ protected:
     {
         ASSERT_FALSE (display.name().empty());
         ASSERT_TRUE (display.startWindowManager());
-
-        // xdg-open finds the recorder as the default for web pages and folders.
-        const auto write = [] (const juce::File& file, const juce::String& text) {
-            return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
-        };
-        ASSERT_TRUE (write (home.folder().getChildFile (".local/share/applications/recorder.desktop"),
-                            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder().getFullPathName() + " %u\n"));
-        ASSERT_TRUE (write (home.folder().getChildFile (".config/mimeapps.list"),
-                            "[Default Applications]\nx-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n"
-                            "inode/directory=recorder.desktop\n"));
-        ASSERT_TRUE (write (recorder(), "#!/bin/sh\necho \"$1\" >> \"" + opened().getFullPathName() + "\"\n"));
-        ASSERT_TRUE (recorder().setExecutePermission (true));
     }
 
     void start (RunningClient::Start options = {})
     {
         options.readLog = true;
-        options.environment.emplace ("XDG_CURRENT_DESKTOP", "");
-        options.environment.emplace ("BROWSER", recorder().getFullPathName().toStdString());
         startClient (options, display.name());
     }
 
@@ -89,15 +74,6 @@ protected:
         const auto key = juce::String::charToString ((juce::juce_wchar) ('a' + keysPressed++ % 5)); // keys the page takes no action on
         return press ({ key.toStdString() })
                && reported ("key", 5s, [&] (const juce::var& r) { return r["key"] == key && (bool) r["hasFocus"]; }).isObject();
-    }
-
-    juce::File recorder() const { return home.folder().getChildFile ("recorder"); }
-    juce::File opened() const { return home.folder().getChildFile ("opened.txt"); }
-
-    // Whether the desktop was asked to open this (a page, or a folder).
-    bool browserOpened (const juce::String& what)
-    {
-        return MessageThread::waitUntil ([&] { return opened().loadFileAsString().contains (what + "\n"); }, 10s);
     }
 
     PrivateDisplay display;
@@ -171,6 +147,14 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
     EXPECT_TRUE (widthAt (1000));
     ASSERT_TRUE (press ({ "ctrl+minus" }));
     EXPECT_TRUE (widthAt (1111)); // 90 %
+
+    // The wheel with Ctrl held, over the page: a step up, and one down again.
+    ASSERT_TRUE (client->moveMouse (pageSpot));
+    for (const auto& [button, width] : { std::pair { "4", 1000 }, { "5", 1111 } })
+    {
+        ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "keydown", "ctrl", "click", button, "keyup", "ctrl" }).status, std::optional<int> (0));
+        EXPECT_TRUE (widthAt (width)) << button;
+    }
     quitClient();
 
     const auto stateBefore = home.readStateFile();
@@ -300,7 +284,7 @@ TEST_F (BrowserFeatures, DownloadsAreSavedAndThePageStays)
 
         // "Open folder" hands the folder to the desktop.
         ASSERT_TRUE (client->click (noticeOpenFolder));
-        EXPECT_TRUE (browserOpened (folder.getFullPathName()));
+        EXPECT_TRUE (desktopOpened (folder.getFullPathName()));
 
         if (&c == &cases[0])
         {
@@ -347,7 +331,7 @@ TEST_F (BrowserFeatures, TheSessionsOwnWindowsOpenAndOtherSitesGoToTheBrowser)
     {
         SCOPED_TRACE (key);
         ASSERT_TRUE (press ({ key }));
-        EXPECT_TRUE (browserOpened (url));
+        EXPECT_TRUE (desktopOpened (url));
     }
 
     ASSERT_TRUE (press ({ "d" }));

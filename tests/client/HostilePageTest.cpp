@@ -61,7 +61,8 @@ TEST_F (HostilePage, NothingItSendsThroughTheBridgeTakesTheClientDown)
     EXPECT_TRUE (client->shows (firstRow, hoveredSelectedRow, 5s));
 }
 // Only a page of the server the operator connected to is a session page: a page that sends the
-// view to another host, or a server that redirects there, is refused, and never stored for Auto.
+// view to another host stays as it was while that host's page opens in the desktop's browser; a
+// server that redirects there is refused; neither is ever stored for Auto.
 TEST_F (HostilePage, APageOfAnotherServerIsNoSessionPage)
 {
     // Another server, which announces nothing.
@@ -76,12 +77,11 @@ TEST_F (HostilePage, APageOfAnotherServerIsNoSessionPage)
         ASSERT_TRUE (client->click (autoButton));
         ASSERT_TRUE (connectToFirstRow());
         ASSERT_TRUE (director.pageReported ("loaded"));
-        EXPECT_TRUE (elsewhere.waitForEvent ("page-requested", 15s).isObject());
-        EXPECT_TRUE (client->dismissMessageBox ("Connection failed"));
-        EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+        EXPECT_TRUE (desktopOpened ("http://127.0.0.3:51561/"));
+        EXPECT_TRUE (client->shows (pageSpot, pageBackground));
+        EXPECT_TRUE (client->screen.findWindows ("Connection failed", client->process.pid()).empty());
         EXPECT_EQ (stored(), "http://127.0.0.1:51561/");
-        EXPECT_EQ (client->quit(), std::optional<int> (0));
-        client.reset();
+        quitClient();
     }
 
     {

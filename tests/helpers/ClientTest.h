@@ -13,11 +13,24 @@
 class ClientTest : public ::testing::Test
 {
 protected:
-    void startClient (const RunningClient::Start& start = {}, const std::string& display = {})
+    // Starts the client. What it hands to the desktop (xdg-open: a page of another server, the
+    // download folder) goes to a recorder instead of the desktop's browser or file manager.
+    void startClient (RunningClient::Start start = {}, const std::string& display = {})
     {
+        ASSERT_TRUE (recordWhatTheDesktopOpens());
+        start.environment.emplace ("XDG_CURRENT_DESKTOP", "");
+        start.environment.emplace ("BROWSER", recorder().getFullPathName().toStdString());
         client = std::make_unique<RunningClient> (home, start, display);
         ASSERT_TRUE (client->waitForWindow().has_value());
     }
+
+    // Whether the desktop was asked to open this (a page, or a folder) by now or within 10 s.
+    bool desktopOpened (const juce::String& what)
+    {
+        return MessageThread::waitUntil ([&] { return opened().loadFileAsString().contains (what + "\n"); }, std::chrono::seconds (10));
+    }
+
+    juce::File opened() const { return home.folder().getChildFile ("opened.txt"); }
 
     // Quits the client as the system does, checks that it went cleanly, and lets it go (a test
     // that starts it again).
@@ -64,4 +77,24 @@ protected:
 
     TemporaryHome home;
     std::unique_ptr<RunningClient> client;
+
+private:
+    juce::File recorder() const { return home.folder().getChildFile ("recorder"); }
+
+    // The recorder is the default for web pages and folders in the temporary home, as xdg-open
+    // finds defaults, and the BROWSER it falls back to.
+    bool recordWhatTheDesktopOpens() const
+    {
+        const auto write = [] (const juce::File& file, const juce::String& text) {
+            return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
+        };
+
+        return write (home.folder().getChildFile (".local/share/applications/recorder.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder().getFullPathName() + " %u\n")
+               && write (home.folder().getChildFile (".config/mimeapps.list"),
+                         "[Default Applications]\nx-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n"
+                         "inode/directory=recorder.desktop\n")
+               && write (recorder(), "#!/bin/sh\necho \"$1\" >> \"" + opened().getFullPathName() + "\"\n")
+               && recorder().setExecutePermission (true);
+    }
 };
