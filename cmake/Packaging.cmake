@@ -47,8 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorel Client developers <quorel-client@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program opens at run time, which dpkg-shlibdeps cannot see: GTK, WebKitGTK and its
-# libraries (for the web view), and the X libraries that the framework loads itself. What it
-# links, dpkg-shlibdeps adds.
+# libraries (for the web view), the X libraries that the framework loads itself, and xdg-open
+# (pages of other servers and the download folder go to the desktop's programs). What it links,
+# dpkg-shlibdeps adds.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libgtk-3-0, libwebkit2gtk-4.1-0, libjavascriptcoregtk-4.1-0, libsoup-3.0-0, libglib2.0-0, libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1, libxss1, fontconfig")
+    "libgtk-3-0, libwebkit2gtk-4.1-0, libjavascriptcoregtk-4.1-0, libsoup-3.0-0, libglib2.0-0, libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1, libxss1, fontconfig, xdg-utils")
 include(CPack)

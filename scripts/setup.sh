@@ -16,12 +16,16 @@ packages=(
     libdbus-1-dev
     # the Director simulator's HTTP server
     libcpp-httplib-dev
+    # pages of other servers, and the download folder, open in the desktop's own programs
+    xdg-utils
 )
 if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
     packages+=(
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev clang-format git
         xvfb xdotool x11-utils xsettingsd dbus-daemon
+        # a window manager for the desktop tests, and a file manager's part in a drag
+        openbox wmctrl python3-gi gir1.2-gtk-3.0
         dpkg-dev file lintian
     )
 fi

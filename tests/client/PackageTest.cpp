@@ -49,7 +49,7 @@ TEST_F (DebianPackage, SaysWhatItIsAndNeeds)
     // What the binary links (found by dpkg-shlibdeps) and what the framework opens at run time,
     // by their runtime packages only.
     for (const auto* needed : { "libc6", "libstdc++6", "libfreetype6", "libgtk-3-0", "libwebkit2gtk-4.1-0",
-                                "libjavascriptcoregtk-4.1-0", "libsoup-3.0-0", "libx11-6", "libxrandr2" })
+                                "libjavascriptcoregtk-4.1-0", "libsoup-3.0-0", "libx11-6", "libxrandr2", "xdg-utils" })
         EXPECT_TRUE (depends.contains (needed)) << needed << " in " << depends;
 
     EXPECT_FALSE (depends.contains ("-dev")) << depends;
