@@ -31,7 +31,7 @@ void ConnectionLostStrip::paint (juce::Graphics& g)
 {
     const auto buttons = buttonWidth + margin + (connectButton.isVisible() ? connectWidth + margin : 0);
     g.fillAll (PanelColours::lostStrip);
-    g.setColour (juce::Colours::white);
+    g.setColour (PanelColours::stripText);
     g.setFont (g.getCurrentFont().withHeight (15.0f));
     g.drawText (getText(), getLocalBounds().reduced (12, 0).withTrimmedRight (buttons), juce::Justification::centredLeft, true);
 }

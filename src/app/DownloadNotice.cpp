@@ -31,7 +31,7 @@ DownloadNotice::~DownloadNotice() = default;
 void DownloadNotice::paint (juce::Graphics& g)
 {
     g.fillAll (PanelColours::notice);
-    g.setColour (juce::Colours::white);
+    g.setColour (PanelColours::stripText);
     g.setFont (g.getCurrentFont().withHeight (14.0f));
     g.drawText (text, getLocalBounds().reduced (12, 0).withTrimmedRight (openWidth + closeWidth + 3 * margin), juce::Justification::centredLeft, true);
 }

@@ -23,6 +23,9 @@ inline const juce::Colour lostStrip { 0xff8a5300 };
 // The line that says what a download saved.
 inline const juce::Colour notice { 0xff2a3346 };
 
+// The text on the strip and on the download line.
+inline const juce::Colour stripText = juce::Colours::white;
+
 // Every button of the panel: its two fills, and no keyboard focus of its own, so that the keys
 // always reach the panel (Return connects, whatever was clicked last).
 inline void applyTo (juce::Button& b)
