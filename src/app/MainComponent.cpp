@@ -12,10 +12,10 @@
 
 namespace
 {
-// Keys that go back to the list from any page, even one that takes every key or offers no way
-// back of its own: Alt+Home (the browsers' "home"), and Ctrl+Shift+L (the list).
-const juce::KeyPress wayBackKeys[] = { juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::altModifier, 0),
-                                       juce::KeyPress ('l', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0) };
+// The key that goes back to the list from any page, even one that takes every key or offers no
+// way back of its own: Alt+Home, the browsers' "home", which pages leave alone since browsers take
+// it (a key such as Ctrl+Shift+L is some application's own shortcut).
+const juce::KeyPress wayBackKeys[] = { juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::altModifier, 0) };
 } // namespace
 
 MainComponent::MainComponent (StartOptions options)

@@ -201,7 +201,7 @@ void SessionConnection::pageLeavingForElsewhere (const juce::String& url)
 
     if (url.startsWithIgnoreCase ("http:") || url.startsWithIgnoreCase ("https:"))
     {
-        Log::info ("the page of " + shown->url + " went to " + url + "; opened in the browser");
+        Log::info ("the page of " + shown->url + " went to " + url + "; handed to the desktop's browser (xdg-open)");
         openElsewhere (url);
     }
     else

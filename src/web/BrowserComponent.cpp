@@ -165,7 +165,7 @@ void BrowserComponent::newWindowAttemptingToLoad (const juce::String& url)
 {
     // A new window of another server: the user's browser shows it, not the client.
     if (DesktopLauncher::openWebPage (url))
-        Log::info ("a new window for " + url + " opened in the browser");
+        Log::info ("a new window for " + url + " handed to the desktop's browser (xdg-open)");
     else
         Log::warning ("a new window for " + url + " refused");
 }

@@ -192,18 +192,17 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
     EXPECT_EQ (home.readStateFile(), stateBefore);
 }
 
-// A page that takes every key for itself still lets the way-back keys through; each goes back to
-// the list.
+// A page that takes every key for itself still lets the way-back key through, every time.
 TEST_F (BrowserFeatures, AWayBackKeyLeavesAPageThatTakesEveryKey)
 {
     startOnThePage();
 
-    for (const auto* key : { "alt+Home", "ctrl+shift+l" })
+    for (int time = 1; time <= 2; ++time)
     {
-        SCOPED_TRACE (key);
+        SCOPED_TRACE (time);
         ASSERT_TRUE (press ({ "t" }));
         ASSERT_TRUE (reported ("trapping every key").isObject());
-        ASSERT_TRUE (press ({ key }));
+        ASSERT_TRUE (press ({ "alt+Home" }));
         EXPECT_TRUE (client->shows (firstRow, selectedRow, 5s));
         EXPECT_TRUE (logged ("back to the list, as the user asked"));
         ASSERT_TRUE (press ({ "Return" }));
