@@ -7,11 +7,20 @@
 //   bench_client idle <seconds>     CPU time of the tree while nothing happens: the client with its
 //                                   panel, the client with a page, Chromium with the page
 //   bench_client reconnect <times>  from the page's server answering again to its page shown again
+//   bench_client keys <presses>     a rich page (tests/pages/web-application) with a WebSocket:
+//                                   from a key pressed in the X server to the page's WebSocket
+//                                   message at the server, and the WebSocket round trip that the
+//                                   page measures, side by side with Chromium
 //
 // Prints Markdown tables. Runs under the display given in DISPLAY.
 
 #include "DirectorSimulator.h"
 #include "TemporaryHome.h"
+#include "X11Screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <atomic>
@@ -319,6 +328,103 @@ void idle (int seconds)
 }
 
 //==============================================================================
+juce::int64 microsecondsNow()
+{
+    timespec now {};
+    clock_gettime (CLOCK_REALTIME, &now); // the simulator's clock for what it receives
+    return (juce::int64) now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
+struct KeyRun
+{
+    std::vector<double> keyToServerMs, roundTripMs;
+};
+
+// One program on the rich page: keys pressed through XTest into its focused window (as the
+// keyboard would), each answered before the next.
+void keyRun (Program program, int presses, KeyRun& run)
+{
+    DirectorSimulator director ({ "--quiet", "--site", QUOREL_TEST_PAGES "/web-application", "--websocket", "51562" });
+    director.waitForEvent ("http-listening", 10s);
+    TemporaryHome home;
+    home.storePageToReopen (pageUrl);
+    ChildProcess process (optionsFor (program, home));
+
+    const auto opened = director.waitForEvent ("page-report", 60s, [] (const juce::var& e) { return e["report"]["what"] == "websocket open"; });
+    X11Screen screen;
+    const auto window = screen.waitForWindow (program == Program::client ? "Quorel Client" : "Show control", process.pid(), 20000);
+    auto* display = XOpenDisplay (nullptr);
+
+    if (! opened.isObject() || ! window.has_value() || display == nullptr)
+    {
+        std::cerr << "bench_client keys: the page or its window did not come\n";
+        process.quit();
+        return;
+    }
+
+    XSetInputFocus (display, (::Window) window->id, RevertToParent, CurrentTime);
+    XSync (display, False);
+    std::this_thread::sleep_for (1s);
+
+    const auto press = [&] (KeySym key) {
+        const auto code = XKeysymToKeycode (display, key);
+        const auto at = microsecondsNow();
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XFlush (display);
+        return at;
+    };
+
+    for (int i = 0; i < presses; ++i)
+    {
+        const auto pressed = press (XK_a);
+        const auto message = director.waitForEvent ("websocket-message", 5s, [] (const juce::var& e) { return e["text"].toString().contains ("\"key\":\"a\""); });
+
+        if (message.isObject())
+            run.keyToServerMs.push_back ((double) ((juce::int64) message["receivedUs"] - pressed) / 1000.0);
+
+        std::this_thread::sleep_for (20ms);
+    }
+
+    for (int i = 0; i < presses; ++i)
+    {
+        press (XK_p);
+        const auto echo = director.waitForEvent ("page-report", 5s, [] (const juce::var& e) { return e["report"]["what"] == "websocket echo"; });
+
+        if (echo.isObject())
+            run.roundTripMs.push_back ((double) echo["report"]["roundTripMs"]);
+
+        std::this_thread::sleep_for (20ms);
+    }
+
+    XCloseDisplay (display);
+    process.quit();
+}
+
+void keys (int presses)
+{
+    KeyRun client, chromium;
+
+    // Two turns each, taken in turn, so that both see the same state of the machine.
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        keyRun (Program::client, presses / 2, client);
+        keyRun (Program::chromium, presses / 2, chromium);
+    }
+
+    const auto row = [] (const char* what, const std::vector<double>& a, const std::vector<double>& b) {
+        std::cout << "| " << what << " | " << a.size() << " / " << b.size() << " | " << number (median (a), 2) << " | " << number (quantile (a, 0.95), 2) << " | "
+                  << number (median (b), 2) << " | " << number (quantile (b, 0.95), 2) << " | " << number (median (a) / median (b), 2) << " | "
+                  << number (quantile (a, 0.95) / quantile (b, 0.95), 2) << " | lower | both at most 1.0 |\n";
+    };
+
+    std::cout << "| ms | measured (client / Chromium) | client median | client p95 | Chromium median | Chromium p95 | median ratio | p95 ratio | better | target |\n"
+                 "|---|---|---|---|---|---|---|---|---|---|\n";
+    row ("key pressed to the page's WebSocket message at the server", client.keyToServerMs, chromium.keyToServerMs);
+    row ("WebSocket round trip, measured in the page", client.roundTripMs, chromium.roundTripMs);
+}
+
+//==============================================================================
 // The page's server stops (its page server and its announcements) long enough for the client to
 // notice, then comes back; measured from the moment it listens again to the page's report that
 // it loaded again.
@@ -374,9 +480,11 @@ int main (int argc, char* argv[])
         idle (amount);
     else if (mode == "reconnect" && amount > 0)
         reconnect (amount);
+    else if (mode == "keys" && amount > 1)
+        keys (amount);
     else
     {
-        std::cerr << "usage: bench_client page <runs> | idle <seconds> | reconnect <times>\n";
+        std::cerr << "usage: bench_client page <runs> | idle <seconds> | reconnect <times> | keys <presses>\n";
         return 2;
     }
 

@@ -7,6 +7,7 @@ junk_seconds=20
 idle_seconds=60
 page_runs=10
 reconnections=10
+key_presses=200
 
 cat <<HEADER
 # Benchmark results
@@ -124,7 +125,18 @@ from the moment it listens again to the page's report that it loaded again, ${re
 
 $("$bin/bench_client" reconnect "$reconnections")
 
-## 7. Decoder throughput
+## 7. Keys and WebSocket on a rich page
+
+The rich test page (\`tests/pages/web-application\`) with its WebSocket to the simulator, in the
+client and in Chromium (\`chromium --app=URL\`), taking turns in one run, ${key_presses} presses each
+(\`bench_client keys ${key_presses}\`). A key is pressed in the X server (XTest) into the focused
+window; measured up to the page's WebSocket message for it arriving at the server (both clocks are
+this machine's). Then the WebSocket round trip that the page itself measures (performance.now()
+around an echo). Lower is better; target: both ratios at most 1.0.
+
+$("$bin/bench_client" keys "$key_presses")
+
+## 8. Decoder throughput
 
 Google Benchmark, \`bench_decoder\`: one 170-byte block per iteration. Higher is better; no target.
 
