@@ -112,7 +112,10 @@ public:
 
         void closeButtonPressed() override
         {
-            juce::JUCEApplication::getInstance()->systemRequestedQuit();
+            if (auto* main = dynamic_cast<MainComponent*> (getContentComponent()))
+                main->closeRequested();
+            else
+                juce::JUCEApplication::getInstance()->systemRequestedQuit();
         }
 
     private:

@@ -122,6 +122,28 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void MainComponent::closeRequested()
+{
+    const auto quit = [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); };
+
+    if (! browser.isVisible() || ! browser.askThePageToClose())
+    {
+        quit();
+        return;
+    }
+
+    // A page that neither agrees nor asks within a moment (a hung page process) does not keep
+    // the client open.
+    const auto request = ++closeRequests;
+    juce::Timer::callAfterDelay (2000, [safe = juce::Component::SafePointer<MainComponent> (this), request, quit] {
+        if (safe != nullptr && safe->closeRequests == request && ! safe->pageAskedBeforeClosing)
+        {
+            Log::warning ("the page did not answer whether it may close: quitting");
+            quit();
+        }
+    });
+}
+
 void MainComponent::setFullScreen (bool shouldBeFullScreen, bool forThePage)
 {
     auto* window = findParentComponentOfClass<juce::ResizableWindow>();
@@ -211,6 +233,8 @@ void MainComponent::wireConnection()
     browser.onFullScreenChanged = [this] (bool isFullScreen) { setFullScreen (isFullScreen, true); };
     browser.onPageLeavingForElsewhere = [this] (const juce::String& url) { connection.pageLeavingForElsewhere (url); };
     browser.onPageKeptItself = [this] { connection.pageKeptItself(); };
+    browser.onPageAgreedToClose = [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); };
+    browser.onPageAsksBeforeClosing = [this] { pageAskedBeforeClosing = true; };
     browser.onDownloadFinished = [this] (const juce::File& file, const juce::String& error) { downloadNotice.show (file, error); };
     addChildComponent (downloadNotice);
     downloadNotice.onVisibilityChange = [this] { resized(); };

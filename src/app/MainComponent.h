@@ -41,6 +41,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
+
+    // The window's close button: a shown page that holds unsaved work is asked first, as a
+    // browser asks, and the client quits only if the user leaves it.
+    void closeRequested();
     void run() override;
 
     // Writes masterNode to autosaveFile.
@@ -72,6 +76,8 @@ private:
 
     const StartOptions startOptions;
     bool fullScreenForThePage = false;
+    int closeRequests = 0;
+    bool pageAskedBeforeClosing = false;
     StoredState storedState { masterNode, autosaveFile };
     DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
     ServerProbe serverProbe;

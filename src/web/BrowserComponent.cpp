@@ -181,3 +181,17 @@ void BrowserComponent::pageKeptItself()
     if (onPageKeptItself != nullptr)
         onPageKeptItself();
 }
+
+void BrowserComponent::pageAgreedToClose()
+{
+    if (onPageAgreedToClose != nullptr)
+        onPageAgreedToClose();
+}
+
+void BrowserComponent::pageAsksBeforeClosing()
+{
+    Log::info ("the page asks before it is closed (unsaved work): the user decides");
+
+    if (onPageAsksBeforeClosing != nullptr)
+        onPageAsksBeforeClosing();
+}

@@ -42,6 +42,8 @@ public:
     void newWindowAttemptingToLoad (const juce::String& url) override;
     void pageLeavingForElsewhere (const juce::String& url) override;
     void pageKeptItself() override;
+    void pageAgreedToClose() override;
+    void pageAsksBeforeClosing() override;
     void resized() override;
     void visibilityChanged() override;
     void childrenChanged() override;
@@ -57,6 +59,7 @@ public:
     std::function<void (const juce::File& file, const juce::String& error)> onDownloadFinished;
     std::function<void (const juce::String& url)> onPageLeavingForElsewhere;
     std::function<void()> onPageKeptItself;
+    std::function<void()> onPageAgreedToClose, onPageAsksBeforeClosing;
 
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;

@@ -322,6 +322,15 @@ TEST_F (BrowserFeatures, TheSessionsOwnWindowsOpenAndOtherSitesGoToTheBrowser)
     ASSERT_TRUE (press ({ "c" }));
     EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.findWindows ("Cue list (popup)").empty(); }, 10s));
 
+    // A window of the size the page asks for.
+    ASSERT_TRUE (press ({ "w" }));
+    const auto sized = client->screen.waitForWindow ("Cue list (popup)", *webChild, 10000);
+    ASSERT_TRUE (sized.has_value());
+    EXPECT_EQ (sized->bounds.getWidth(), 400);
+    EXPECT_EQ (sized->bounds.getHeight(), 300);
+    ASSERT_TRUE (press ({ "c" }));
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.findWindows ("Cue list (popup)").empty(); }, 10s));
+
     ASSERT_TRUE (press ({ "4" }));
     EXPECT_TRUE (reported ("popup loaded").isObject());
     EXPECT_TRUE (client->screen.waitForWindow ("Cue list (popup)", *webChild, 10000).has_value());
@@ -416,6 +425,40 @@ TEST_F (BrowserFeatures, AReconnectionKeepsAPageWithUnsavedWork)
     ASSERT_TRUE (client->click (fieldSpot));
     ASSERT_TRUE (press ({ "End", "s" }));
     EXPECT_TRUE (reported ("input", 5s, [] (const juce::var& r) { return r["value"] == "cues"; }).isObject());
+}
+
+// The window's close button asks a page with unsaved work first, as a browser does: staying keeps
+// the client and the page, leaving quits it. A page without unsaved work closes at once.
+TEST_F (BrowserFeatures, ClosingTheWindowAsksAPageWithUnsavedWork)
+{
+    const auto closeTheWindow = [&] { return display.run ({ "/usr/bin/wmctrl", "-c", "Quorel Client" }).status == std::optional<int> (0); };
+
+    startOnThePage();
+    ASSERT_TRUE (press ({ "u" }));
+    ASSERT_TRUE (reported ("unsaved work").isObject());
+
+    // WebKit asks over the page: Escape stays, Return leaves.
+    ASSERT_TRUE (closeTheWindow());
+    ASSERT_TRUE (logged ("the page asks before it is closed"));
+    ASSERT_TRUE (press ({ "Escape" }));
+    EXPECT_FALSE (client->process.waitForExit (3s).has_value()) << "the client quit";
+    EXPECT_TRUE (pageHasTheKeyboard());
+
+    ASSERT_TRUE (closeTheWindow());
+    EXPECT_TRUE (MessageThread::waitUntil ([&] {
+        const auto lines = client->process.outputLines();
+        return std::count_if (lines.begin(), lines.end(), [] (const std::string& l) { return l.find ("the page asks before it is closed") != std::string::npos; }) == 2;
+    },
+                                           10s));
+    ASSERT_TRUE (press ({ "Return" }));
+    EXPECT_EQ (client->process.waitForExit (10s), std::optional<int> (0));
+    client.reset();
+
+    startOnThePage();
+    ASSERT_TRUE (closeTheWindow());
+    EXPECT_EQ (client->process.waitForExit (5s), std::optional<int> (0));
+    EXPECT_FALSE (logged ("the page asks before it is closed", 0s));
+    client.reset();
 }
 
 // The page's file chooser, without a session bus or dconf, opens and closes without a word on
