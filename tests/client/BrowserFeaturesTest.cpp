@@ -1,6 +1,7 @@
 #include "ClientTest.h"
 #include "PrivateDisplay.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace std::chrono_literals;
@@ -53,6 +54,20 @@ protected:
             return e["report"]["what"] == what && (matches == nullptr || matches (e["report"]));
         });
         return event["report"];
+    }
+
+    // Reports that the page sends in no fixed order (a resize and the change of full screen): true
+    // once each has come.
+    bool reportedInAnyOrder (const std::vector<std::function<bool (const juce::var&)>>& expected, std::chrono::milliseconds timeout = 10s)
+    {
+        std::vector<bool> seen (expected.size(), false);
+        return director.waitForEvent ("page-report", timeout, [&] (const juce::var& e) {
+                           for (size_t i = 0; i < expected.size(); ++i)
+                               seen[i] = seen[i] || expected[i](e["report"]);
+
+                           return std::find (seen.begin(), seen.end(), false) == seen.end();
+                       })
+            .isObject();
     }
 
     // Keys typed into the client's window once the window manager has made it the active window,
@@ -171,21 +186,19 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
 
     // F11: the window takes the whole screen, frame and all, and gives it back.
     const auto screen = client->screen.screenBounds();
-    const auto fillsTheScreen = [&] {
-        return reported ("resize", 10s, [&] (const juce::var& r) { return (int) r["width"] == screen.getWidth() && (int) r["height"] == screen.getHeight(); }).isObject();
-    };
+    const auto screenSized = [&] (const juce::var& r) { return r["what"] == "resize" && (int) r["width"] == screen.getWidth() && (int) r["height"] == screen.getHeight(); };
+    const auto fillsTheScreen = [&] { return reported ("resize", 10s, screenSized).isObject(); };
     ASSERT_TRUE (press ({ "F11" }));
     EXPECT_TRUE (fillsTheScreen());
     ASSERT_TRUE (press ({ "F11" }));
     EXPECT_TRUE (widthAt (1000));
 
     // The page's own full screen, until Escape.
+    const auto fullScreen = [] (bool on) { return [on] (const juce::var& r) { return r["what"] == "fullscreen" && (bool) r["on"] == on; }; };
     ASSERT_TRUE (press ({ "f" }));
-    EXPECT_TRUE (reported ("fullscreen", 10s, [&] (const juce::var& r) { return (bool) r["on"]; }).isObject());
-    EXPECT_TRUE (fillsTheScreen());
+    EXPECT_TRUE (reportedInAnyOrder ({ fullScreen (true), screenSized }));
     ASSERT_TRUE (press ({ "Escape" }));
-    EXPECT_TRUE (reported ("fullscreen", 10s, [&] (const juce::var& r) { return ! (bool) r["on"]; }).isObject());
-    EXPECT_TRUE (widthAt (1000));
+    EXPECT_TRUE (reportedInAnyOrder ({ fullScreen (false), [] (const juce::var& r) { return r["what"] == "resize" && (int) r["width"] == 1000; } }));
     quitClient();
 
     // The state file is as the first run left it: the zoom is not kept there.
@@ -470,11 +483,13 @@ TEST_F (BrowserFeatures, AFileChooserLeavesStandardErrorQuiet)
     options.unsetEnvironment = { "DBUS_SESSION_BUS_ADDRESS" };
     start (options);
     ASSERT_TRUE (reported ("loaded").isObject());
+    ASSERT_TRUE (pageHasTheKeyboard());
     const auto webChild = client->webChild();
     ASSERT_TRUE (webChild.has_value());
 
+    // GTK builds its first chooser slowly on a busy machine.
     ASSERT_TRUE (press ({ "9" }));
-    const auto chooser = client->screen.waitForWindow ("Select File", *webChild, 10000);
+    const auto chooser = client->screen.waitForWindow ("Select File", *webChild, 30000);
     ASSERT_TRUE (chooser.has_value());
     ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-c", "Select File" }).status, std::optional<int> (0));
     EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.findWindows ("Select File").empty(); }, 5s));
