@@ -17,8 +17,8 @@ void DiscoveryHandOff::sessionHeard (const QuorelSession& session)
     {
         mailbox[known->second] = session;
     }
-    else if (mailbox.size() < capacity
-             || (mailbox.size() < capacity + SessionRegistry::keptReserve && (keptIds.contains (session.id) || keptAddresses.contains (session.ipAddress))))
+    else if (mailbox.size() < capacity || keptIds.contains (session.id)
+             || (mailbox.size() < capacity + SessionRegistry::keptReserve && keptAddresses.contains (session.ipAddress)))
     {
         mailboxIndex.emplace (session.id, mailbox.size());
         mailbox.push_back (session);

@@ -5,9 +5,12 @@ SessionRegistry::SessionRegistry (size_t capacityToUse)
 {
 }
 
-bool SessionRegistry::isKept (const QuorelSession& record) const
+bool SessionRegistry::isAdmittedWhenFull (const QuorelSession& record) const
 {
-    return keptIds.contains (record.id) || keptAddresses.contains (record.ipAddress);
+    // The kept sessions themselves are a few and always get in. Their servers' addresses (of a
+    // page opened by address, before its session was heard) get in only within the reserve: a
+    // flood can come from, or claim, the very address of the server in use.
+    return keptIds.contains (record.id) || (keptAddresses.contains (record.ipAddress) && sessions.size() < capacity + keptReserve);
 }
 
 void SessionRegistry::keepListed (const juce::StringArray& ids, const juce::StringArray& addresses)
@@ -32,7 +35,7 @@ SessionRegistry::Heard SessionRegistry::hear (const QuorelSession& record, juce:
         return newAddress ? Heard::heardElsewhere : Heard::refreshedElsewhere;
     }
 
-    if (isFull() && ! (isKept (record) && sessions.size() < capacity + keptReserve))
+    if (isFull() && ! isAdmittedWhenFull (record))
         return Heard::refusedAsFull;
 
     sessions.emplace (record.id, record);

@@ -52,9 +52,10 @@ public:
     // address that is still heard), in the map's order.
     Expired expire (juce::uint32 now);
 
-    // The sessions always taken in, by id or by the address they are announced from.
+    // The sessions taken in when the list is full: these ids always, sessions announced from
+    // these addresses within a small reserve.
     void keepListed (const juce::StringArray& ids, const juce::StringArray& addresses);
-    bool isKept (const QuorelSession& record) const;
+    bool isAdmittedWhenFull (const QuorelSession& record) const;
 
     bool isFull() const noexcept { return sessions.size() >= capacity; }
     size_t getCapacity() const noexcept { return capacity; }

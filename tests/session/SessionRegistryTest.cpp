@@ -155,7 +155,8 @@ TEST (SessionRegistry, AFullRegistryStillRefreshesWhatItKeeps)
 }
 
 // A flood of made-up sessions fills the list; the sessions the client must not lose are taken
-// in all the same, within a small reserve that a flood from their address cannot outgrow.
+// in all the same: by their ids always, by their server's address within a small reserve that a
+// flood from that address cannot outgrow, and which does not keep out the kept ids.
 TEST (SessionRegistry, TheSessionsItMustKeepGetInWhenFull)
 {
     SessionRegistry registry (3);
@@ -172,5 +173,18 @@ TEST (SessionRegistry, TheSessionsItMustKeepGetInWhenFull)
         registry.hear (record ("flood-" + juce::String (i), 20, "Made up", "10.0.0.5"), 20);
 
     EXPECT_EQ (registry.size(), 3 + SessionRegistry::keptReserve);
+
+    // The shown session falls silent while the flood from its server's address goes on, and
+    // fills the reserve; it is taken in again when it comes back.
+    for (auto id : { "x", "y", "z" })
+        registry.hear (record (id, 2600, "Made up", "10.0.0.66"), 2600);
+
+    registry.expire (2600);
+
+    for (int i = 0; i < 40; ++i)
+        registry.hear (record ("flood-again-" + juce::String (i), 2600, "Made up", "10.0.0.5"), 2600);
+
+    ASSERT_EQ (registry.size(), 3 + SessionRegistry::keptReserve);
+    EXPECT_EQ (registry.hear (record ("main-stage", 2600, "Main Stage", "10.0.0.5"), 2600), SessionRegistry::Heard::added);
 }
 } // namespace
