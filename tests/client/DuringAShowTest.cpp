@@ -197,17 +197,27 @@ TEST_F (DuringAShow, WaitingForAStoredPageCanBeStopped)
 TEST_F (DuringAShow, APageWhoseProcessEndsIsLoadedAgainOnce)
 {
     DirectorSimulator director ({ "--quiet" });
-    startClient();
-    ASSERT_TRUE (connectToFirstRow());
-    ASSERT_TRUE (pageLoaded (director));
+    startClient (withLog());
 
+    // The process is ended once the client has checked and taken the page, not while it loads
+    // (which is a failed connection).
+    const auto accepted = [&] (long times) {
+        return MessageThread::waitUntil (
+            [&] {
+                const auto lines = client->process.outputLines();
+                return std::count_if (lines.begin(), lines.end(), [] (const std::string& l) { return l.find ("info: page accepted") != std::string::npos; }) == times;
+            },
+            15s);
+    };
     const auto killPageProcess = [&] {
         std::optional<pid_t> process;
         return MessageThread::waitUntil ([&] { return (process = client->webContentProcess()).has_value(); }, 10s) && kill (*process, SIGKILL) == 0;
     };
 
+    ASSERT_TRUE (connectToFirstRow());
+    ASSERT_TRUE (accepted (1));
     ASSERT_TRUE (killPageProcess());
-    EXPECT_TRUE (pageLoaded (director));
+    EXPECT_TRUE (accepted (2));
     EXPECT_TRUE (client->shows (pageSpot, pageBackground));
 
     // A second end within ten seconds: back to the panel, and the user is told.

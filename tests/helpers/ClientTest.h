@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 // The set-up that the tests of the real client share: a temporary home folder, the client
 // started in it (beside whatever simulator the test starts), and, at the end of the test, the
 // client quit as the system quits it, which must end it with status 0.
@@ -46,6 +48,12 @@ protected:
         if (client != nullptr)
         {
             EXPECT_EQ (client->quit(), std::optional<int> (0));
+
+            // What the client said is what tells a failure on a busy machine from a fault.
+            if (HasFailure())
+                for (const auto& line : client->process.outputLines())
+                    std::cerr << "client: " << line << '\n';
+
             client.reset();
         }
     }
