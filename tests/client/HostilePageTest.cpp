@@ -41,8 +41,8 @@ TEST_F (HostilePage, NothingItSendsThroughTheBridgeTakesTheClientDown)
     ASSERT_TRUE (director.pageReported ("loaded"));
     EXPECT_TRUE (client->shows (pageSpot, pageBackground));
 
-    // Two seconds into the flood, the page goes back.
-    ASSERT_TRUE (director.pageReported ("back", 10s));
+    // Five seconds into the flood, the page goes back.
+    ASSERT_TRUE (director.pageReported ("back", 15s));
     EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
 
     for (const auto* dropped : { "a message nested deeper than 128 levels", "a message larger than 1024 KiB",
