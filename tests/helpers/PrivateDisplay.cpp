@@ -16,13 +16,17 @@ bool PrivateDisplay::startWindowManager()
 {
     windowManager = std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/openbox" }, { { "DISPLAY", displayName } } });
 
-    // A window manager says that it manages the screen by owning the selection WM_S0.
-    return MessageThread::waitUntil (
-        [this] {
+    // A window manager says that it manages the screen through the root window's
+    // _NET_SUPPORTING_WM_CHECK. Openbox takes a while to start on a busy machine.
+    bool manages = false;
+    MessageThread::waitUntil (
+        [this, &manages] {
             const auto owner = run ({ "/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
-            return owner.status == 0 && ! owner.lines.empty() && owner.lines.front().find ("window id") != std::string::npos;
+            manages = owner.status == 0 && ! owner.lines.empty() && owner.lines.front().find ("window id") != std::string::npos;
+            return manages || windowManager->hasExited();
         },
-        10s);
+        30s);
+    return manages;
 }
 
 PrivateDisplay::Outcome PrivateDisplay::run (std::vector<std::string> arguments) const
