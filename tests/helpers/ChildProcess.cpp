@@ -141,7 +141,14 @@ std::optional<int> ChildProcess::waitForExit (std::chrono::milliseconds timeout)
         const auto result = waitpid (processId, &status, WNOHANG);
 
         if (result == processId)
+        {
             exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+
+            // Its last lines may still be on their way through the pipe: a test that reads the
+            // output after the exit must find them.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+            waitForEndOfOutput (std::clamp (left, std::chrono::milliseconds (0), std::chrono::milliseconds (2000)));
+        }
         else if (std::chrono::steady_clock::now() >= deadline)
             break;
         else

@@ -50,7 +50,8 @@ public:
     std::optional<int> quit (std::chrono::milliseconds timeout = std::chrono::seconds (10));
 
     // The exit status (128 + the signal for a process ended by a signal), or nothing if it is
-    // still running when the time is up.
+    // still running when the time is up. Once it has exited, its output has been read to the end
+    // (unless a process it left behind holds the pipe for more than two seconds).
     std::optional<int> waitForExit (std::chrono::milliseconds timeout);
     bool hasExited();
 

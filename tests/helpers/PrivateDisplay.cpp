@@ -2,6 +2,8 @@
 
 #include "MessageThread.h"
 
+#include <iostream>
+
 using namespace std::chrono_literals;
 
 PrivateDisplay::PrivateDisplay()
@@ -19,13 +21,22 @@ bool PrivateDisplay::startWindowManager()
     // A window manager says that it manages the screen through the root window's
     // _NET_SUPPORTING_WM_CHECK. Openbox takes a while to start on a busy machine.
     bool manages = false;
+    Outcome owner;
     MessageThread::waitUntil (
-        [this, &manages] {
-            const auto owner = run ({ "/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
+        [&] {
+            owner = run ({ "/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
             manages = owner.status == 0 && ! owner.lines.empty() && owner.lines.front().find ("window id") != std::string::npos;
             return manages || windowManager->hasExited();
         },
         30s);
+
+    if (! manages)
+    {
+        const auto status = windowManager->waitForExit (0s);
+        std::cerr << "openbox on " << displayName << (status.has_value() ? " ended with status " + std::to_string (*status) : std::string (" runs but does not manage"))
+                  << "; xprop said: " << (owner.lines.empty() ? std::string ("nothing") : owner.lines.front()) << '\n';
+    }
+
     return manages;
 }
 
