@@ -8,7 +8,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -288,8 +287,31 @@ std::vector<pid_t> ChildProcess::livingProcesses() const
 
 std::string ChildProcess::readProcFile (pid_t pid, const std::string& file)
 {
-    std::ifstream in ("/proc/" + std::to_string (pid) + "/" + file);
-    return std::string ((std::istreambuf_iterator<char> (in)), {});
+    // The process may end while its file is read: what was read by then is all there is. (A
+    // stream's iterator throws when the read fails with ESRCH, and ended the test program.)
+    std::string text;
+    const auto fd = open (("/proc/" + std::to_string (pid) + "/" + file).c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return text;
+
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto received = read (fd, buffer, sizeof (buffer));
+
+        if (received < 0 && errno == EINTR)
+            continue;
+
+        if (received <= 0)
+            break;
+
+        text.append (buffer, (size_t) received);
+    }
+
+    close (fd);
+    return text;
 }
 
 std::string ChildProcess::commandLineOf (pid_t pid)

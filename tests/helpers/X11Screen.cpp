@@ -3,15 +3,26 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <iostream>
 #include <thread>
 
 struct X11Screen::Connection
 {
-    explicit Connection (const std::string& name)
-        : display (XOpenDisplay (name.empty() ? nullptr : name.c_str()))
+    explicit Connection (const std::string& nameToUse)
+        : name (nameToUse), display (XOpenDisplay (name.empty() ? nullptr : name.c_str()))
     {
     }
 
+    // A display that a busy server did not let us open at first is tried again.
+    bool isOpen()
+    {
+        if (display == nullptr)
+            display = XOpenDisplay (name.empty() ? nullptr : name.c_str());
+
+        return display != nullptr;
+    }
+
+    const std::string name;
     Display* display = nullptr;
 
     ~Connection()
@@ -68,12 +79,13 @@ struct X11Screen::Connection
         return result;
     }
 
+    // Viewable windows with this title (any title if it is empty) and owner (any if 0).
     void collect (::Window w, const juce::String& wanted, pid_t pid, std::vector<Window>& found) const
     {
         XWindowAttributes attributes;
 
-        if (XGetWindowAttributes (display, w, &attributes) && attributes.map_state == IsViewable && title (w) == wanted
-            && (pid == 0 || owner (w) == pid))
+        if (XGetWindowAttributes (display, w, &attributes) && attributes.map_state == IsViewable
+            && (wanted.isEmpty() ? title (w).isNotEmpty() : title (w) == wanted) && (pid == 0 || owner (w) == pid))
         {
             int x = 0, y = 0;
             ::Window child = 0;
@@ -108,7 +120,7 @@ std::vector<X11Screen::Window> X11Screen::findWindows (const juce::String& title
 {
     std::vector<Window> found;
 
-    if (connection->display != nullptr)
+    if (connection->isOpen())
         connection->collect (DefaultRootWindow (connection->display), title, pid, found);
 
     return found;
@@ -126,12 +138,20 @@ std::optional<X11Screen::Window> X11Screen::waitForWindow (const juce::String& t
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     } while (juce::Time::getMillisecondCounter() < deadline);
 
+    // What there was instead tells a slow program from a wrong title or owner.
+    std::cerr << "no window \"" << title << "\" of process " << pid << " on " << (connection->isOpen() ? "the display" : "a display that cannot be opened") << "; there are:";
+
+    if (connection->isOpen())
+        for (const auto& other : findWindows ({}))
+            std::cerr << " \"" << connection->title (other.id) << "\" of " << other.pid << ";";
+
+    std::cerr << '\n';
     return std::nullopt;
 }
 
 juce::Rectangle<int> X11Screen::screenBounds()
 {
-    auto* display = connection->display;
+    auto* display = connection->isOpen() ? connection->display : nullptr;
     return display == nullptr ? juce::Rectangle<int>() : juce::Rectangle<int> (DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)));
 }
 
@@ -139,7 +159,7 @@ juce::Image X11Screen::capture (juce::Rectangle<int> area)
 {
     area = area.getIntersection (screenBounds());
     juce::Image image (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-    auto* display = connection->display;
+    auto* display = connection->isOpen() ? connection->display : nullptr;
 
     if (display == nullptr || area.isEmpty())
         return image;
@@ -167,7 +187,7 @@ juce::Image X11Screen::capture (juce::Rectangle<int> area)
 
 void X11Screen::requestClose (unsigned long window)
 {
-    auto* display = connection->display;
+    auto* display = connection->isOpen() ? connection->display : nullptr;
 
     if (display == nullptr)
         return;
@@ -185,14 +205,14 @@ void X11Screen::requestClose (unsigned long window)
 
 bool X11Screen::selectionHasOwner (const char* selection)
 {
-    auto* display = connection->display;
+    auto* display = connection->isOpen() ? connection->display : nullptr;
     return display != nullptr && XGetSelectionOwner (display, XInternAtom (display, selection, False)) != None;
 }
 
 X11Screen::Property X11Screen::property (unsigned long window, const char* name)
 {
     Property result;
-    auto* display = connection->display;
+    auto* display = connection->isOpen() ? connection->display : nullptr;
 
     if (display == nullptr)
         return result;
@@ -245,7 +265,7 @@ X11Screen::Property X11Screen::property (unsigned long window, const char* name)
 
 std::optional<juce::Point<int>> X11Screen::minimumSize (unsigned long window)
 {
-    auto* display = connection->display;
+    auto* display = connection->isOpen() ? connection->display : nullptr;
     XSizeHints hints {};
     long supplied = 0;
 

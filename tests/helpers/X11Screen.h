@@ -24,7 +24,8 @@ public:
         pid_t pid = 0; // the owner, from _NET_WM_PID, or 0
     };
 
-    // Mapped windows whose title is exactly title (and, if given, that belong to pid).
+    // Mapped windows whose title is exactly title (any title if empty) and, if given, that belong
+    // to pid.
     std::vector<Window> findWindows (const juce::String& title, pid_t pid = 0);
     std::optional<Window> waitForWindow (const juce::String& title, pid_t pid, int timeoutMs);
 
