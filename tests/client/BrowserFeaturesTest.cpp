@@ -86,9 +86,20 @@ protected:
         if (! client->shows (pageSpot, pageBackground))
             return false;
 
-        const auto key = juce::String::charToString ((juce::juce_wchar) ('a' + keysPressed++ % 5)); // keys the page takes no action on
-        return press ({ key.toStdString() })
-               && reported ("key", 5s, [&] (const juce::var& r) { return r["key"] == key && (bool) r["hasFocus"]; }).isObject();
+        // A key pressed while a reloaded page is still being checked may come before the client
+        // has given it the keyboard on a busy machine: a few keys, never a click.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto key = juce::String::charToString ((juce::juce_wchar) ('a' + keysPressed++ % 5)); // keys the page takes no action on
+
+            if (! press ({ key.toStdString() }))
+                return false;
+
+            if (reported ("key", 3s, [&] (const juce::var& r) { return r["key"] == key && (bool) r["hasFocus"]; }).isObject())
+                return true;
+        }
+
+        return false;
     }
 
     PrivateDisplay display;

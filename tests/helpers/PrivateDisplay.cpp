@@ -16,25 +16,37 @@ PrivateDisplay::PrivateDisplay()
 
 bool PrivateDisplay::startWindowManager()
 {
-    windowManager = std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/openbox" }, { { "DISPLAY", displayName } } });
-
     // A window manager says that it manages the screen through the root window's
-    // _NET_SUPPORTING_WM_CHECK. Openbox takes a while to start on a busy machine.
+    // _NET_SUPPORTING_WM_CHECK. Openbox takes a while to start on a busy machine, and now and then
+    // ends at once there (status 1): it is given three tries.
     bool manages = false;
-    Outcome owner;
-    MessageThread::waitUntil (
-        [&] {
-            owner = run ({ "/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
-            manages = owner.status == 0 && ! owner.lines.empty() && owner.lines.front().find ("window id") != std::string::npos;
-            return manages || windowManager->hasExited();
-        },
-        30s);
 
-    if (! manages)
+    for (int attempt = 0; attempt < 3 && ! manages; ++attempt)
     {
-        const auto status = windowManager->waitForExit (0s);
-        std::cerr << "openbox on " << displayName << (status.has_value() ? " ended with status " + std::to_string (*status) : std::string (" runs but does not manage"))
-                  << "; xprop said: " << (owner.lines.empty() ? std::string ("nothing") : owner.lines.front()) << '\n';
+        ChildProcess::Options options { { "/usr/bin/openbox" }, { { "DISPLAY", displayName } } };
+        options.readErrors = true;
+        windowManager = std::make_unique<ChildProcess> (options);
+        Outcome owner;
+
+        MessageThread::waitUntil (
+            [&] {
+                owner = run ({ "/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
+                manages = owner.status == 0 && ! owner.lines.empty() && owner.lines.front().find ("window id") != std::string::npos;
+                return manages || windowManager->hasExited();
+            },
+            30s);
+
+        if (! manages)
+        {
+            const auto status = windowManager->waitForExit (0s);
+            std::cerr << "openbox on " << displayName << (status.has_value() ? " ended with status " + std::to_string (*status) : std::string (" runs but does not manage"))
+                      << "; xprop said: " << (owner.lines.empty() ? std::string ("nothing") : owner.lines.front()) << "; openbox said:";
+
+            for (const auto& line : windowManager->outputLines())
+                std::cerr << ' ' << line;
+
+            std::cerr << '\n';
+        }
     }
 
     return manages;
