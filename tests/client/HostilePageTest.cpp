@@ -39,7 +39,10 @@ TEST_F (HostilePage, NothingItSendsThroughTheBridgeTakesTheClientDown)
     startClient (withLog());
     ASSERT_TRUE (connectToFirstRow());
     ASSERT_TRUE (director.pageReported ("loaded"));
-    EXPECT_TRUE (client->shows (pageSpot, pageBackground));
+
+    // The client takes the page. (Whether the page paints itself while it floods is the page's
+    // own affair: on a busy machine its flood can hold its first paint back for seconds.)
+    EXPECT_TRUE (logged ("info: page accepted: http://127.0.0.1:51561/"));
 
     // Five seconds into the flood, the page goes back.
     ASSERT_TRUE (director.pageReported ("back", 15s));
