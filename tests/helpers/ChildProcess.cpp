@@ -168,9 +168,9 @@ void ChildProcess::writeLine (const std::string& line)
     [[maybe_unused]] const auto written = write (inputFd, text.data(), text.size());
 }
 
-void ChildProcess::readOutput (int fd)
+// Reads what the descriptor has next onto text; false at its end or on an error.
+static bool appendNextChunk (int fd, std::string& text)
 {
-    std::string pending;
     char buffer[4096];
 
     for (;;)
@@ -181,10 +181,19 @@ void ChildProcess::readOutput (int fd)
             continue;
 
         if (received <= 0)
-            break;
+            return false;
 
-        pending.append (buffer, (size_t) received);
+        text.append (buffer, (size_t) received);
+        return true;
+    }
+}
 
+void ChildProcess::readOutput (int fd)
+{
+    std::string pending;
+
+    while (appendNextChunk (fd, pending))
+    {
         for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
         {
             {
@@ -295,19 +304,8 @@ std::string ChildProcess::readProcFile (pid_t pid, const std::string& file)
     if (fd < 0)
         return text;
 
-    char buffer[4096];
-
-    for (;;)
+    while (appendNextChunk (fd, text))
     {
-        const auto received = read (fd, buffer, sizeof (buffer));
-
-        if (received < 0 && errno == EINTR)
-            continue;
-
-        if (received <= 0)
-            break;
-
-        text.append (buffer, (size_t) received);
     }
 
     close (fd);

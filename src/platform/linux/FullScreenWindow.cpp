@@ -71,8 +71,8 @@ void set (juce::ResizableWindow& window, bool shouldBeOn)
         return;
     }
 
-    // A request to the window manager, as the window-manager specification has it: a client
-    // message to the root window about the client's window.
+    // A request to the window manager, as EWMH has it: a client message to the root window
+    // about the client's window.
     XEvent request {};
     request.xclient.type = ClientMessage;
     request.xclient.window = handle;
