@@ -4,9 +4,9 @@ namespace Utf8
 {
 namespace
 {
-bool isContinuation (juce::uint8 b) noexcept { return (b & 0xc0) == 0x80; }
+bool isContinuation (std::uint8_t b) noexcept { return (b & 0xc0) == 0x80; }
 
-int lengthFromFirstByte (juce::uint8 first) noexcept
+int lengthFromFirstByte (std::uint8_t first) noexcept
 {
     if (first < 0x80)
         return 1;
@@ -20,7 +20,7 @@ int lengthFromFirstByte (juce::uint8 first) noexcept
 }
 } // namespace
 
-bool isWellFormedCharacter (const juce::uint8* c, int length) noexcept
+bool isWellFormedCharacter (const std::uint8_t* c, int length) noexcept
 {
     if (length < 1 || lengthFromFirstByte (c[0]) != length)
         return false;
@@ -46,7 +46,7 @@ bool isWellFormedCharacter (const juce::uint8* c, int length) noexcept
     }
 }
 
-bool isWellFormedText (const juce::uint8* bytes, size_t size) noexcept
+bool isWellFormedText (const std::uint8_t* bytes, size_t size) noexcept
 {
     for (size_t i = 0; i < size;)
     {
