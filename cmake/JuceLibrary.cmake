@@ -176,6 +176,11 @@ function(quorel_add_juce_library target)
             # needs their headers, and the client does not load GTK itself.
             pkg_check_modules(JUCE_WEB REQUIRED gtk+-3.0 webkit2gtk-4.1)
             target_include_directories(${target} SYSTEM PRIVATE ${JUCE_WEB_INCLUDE_DIRS})
+
+            # The web view's Linux part is the project's own (src/platform/linux): the framework
+            # compiles the project's file in place of its own.
+            target_compile_definitions(${target} PRIVATE
+                JUCE_WEB_BROWSER_PLATFORM_FILE="${PROJECT_SOURCE_DIR}/src/platform/linux/FrameworkWebViewPlatform.cpp")
         endif()
     endif()
 endfunction()

@@ -25,6 +25,8 @@ endforeach()
 add_custom_target(packaging_documents ALL DEPENDS "${compressed}/quorel-client.1.gz" "${compressed}/changelog.gz")
 
 install(TARGETS quorel-client RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The web child is a private program of the client's, where Debian keeps those.
+install(TARGETS quorel-client-web RUNTIME DESTINATION "lib/quorel-client")
 install(FILES packaging/linux/quorel-client.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES packaging/linux/quorel-client.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${compressed}/quorel-client.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
@@ -46,10 +48,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorel Client developers <quorel-client@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the program opens at run time, which dpkg-shlibdeps cannot see: GTK, WebKitGTK and its
-# libraries (for the web view), the X libraries that the framework loads itself, and xdg-open
-# (pages of other servers and the download folder go to the desktop's programs). What it links,
-# dpkg-shlibdeps adds.
+# What the client opens at run time, which dpkg-shlibdeps cannot see: the X libraries that the
+# framework loads itself, and xdg-open (pages of other servers and the download folder go to the
+# desktop's programs). What the client and its web child link (GTK, WebKitGTK), dpkg-shlibdeps
+# adds.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libgtk-3-0, libwebkit2gtk-4.1-0, libjavascriptcoregtk-4.1-0, libsoup-3.0-0, libglib2.0-0, libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1, libxss1, fontconfig, xdg-utils")
+    "libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1, libxss1, fontconfig, xdg-utils")
 include(CPack)

@@ -9,8 +9,7 @@
 //   --version         print the version and exit
 //   --connect ADDRESS open that server's page at start, as "Manual IP" would
 //   --verbose         also log every announcement heard
-// Anything else is refused with a message and status 2. The framework's own first argument of
-// the web view's child process is not the user's and is never parsed here.
+// Anything else is refused with a message and status 2.
 struct CommandLine
 {
     enum class Action

@@ -162,37 +162,31 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 
 int main (int argc, char* argv[])
 {
-    WebChildProcess::tieToParent (argc, argv);
     WebChildProcess::setEngineEnvironment();
+    commandLine = CommandLine::parse (argc, argv);
 
-    // The web view's child process is this program too; its arguments are the framework's.
-    if (! WebChildProcess::isChild (argc, argv))
+    switch (commandLine.action)
     {
-        commandLine = CommandLine::parse (argc, argv);
+        case CommandLine::Action::help:
+            std::cout << CommandLine::usage();
+            return 0;
 
-        switch (commandLine.action)
-        {
-            case CommandLine::Action::help:
-                std::cout << CommandLine::usage();
-                return 0;
+        case CommandLine::Action::version:
+            std::cout << "quorel-client " << QUOREL_VERSION << std::endl;
+            return 0;
 
-            case CommandLine::Action::version:
-                std::cout << "quorel-client " << QUOREL_VERSION << std::endl;
-                return 0;
+        case CommandLine::Action::refuse:
+            std::cerr << "quorel-client: " << commandLine.problem << " (quorel-client --help lists the options)" << std::endl;
+            return 2;
 
-            case CommandLine::Action::refuse:
-                std::cerr << "quorel-client: " << commandLine.problem << " (quorel-client --help lists the options)" << std::endl;
-                return 2;
-
-            case CommandLine::Action::run:
-                break;
-        }
-
-        if (! displayCanBeOpened())
-            return 1;
-
-        Log::setVerbose (commandLine.verbose);
+        case CommandLine::Action::run:
+            break;
     }
+
+    if (! displayCanBeOpened())
+        return 1;
+
+    Log::setVerbose (commandLine.verbose);
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

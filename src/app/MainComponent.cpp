@@ -1,7 +1,6 @@
 #include "MainComponent.h"
 
 #include "../platform/linux/FullScreenWindow.h"
-#include "../shared/DesktopLauncher.h"
 #include "../shared/Log.h"
 #include "../shared/WarningBox.h"
 #include "../style/PanelColours.h"
@@ -227,11 +226,10 @@ void MainComponent::bindDiscoverySocket()
 
 void MainComponent::wireConnection()
 {
-    browser.onPageFinished = [this] (const juce::String& url) { connection.pageFinished (url, browser.getLastPageStatusCode()); };
+    browser.onPageFinished = [this] (const juce::String& url) { connection.pageFinished (url, browser.lastPageStatus()); };
     browser.onNetworkError = [this] (const juce::String& errorInfo) { connection.loadFailed (errorInfo); };
     browser.onProcessEnded = [this] { connection.pageProcessEnded(); };
     browser.onFullScreenChanged = [this] (bool isFullScreen) { setFullScreen (isFullScreen, true); };
-    browser.onPageLeavingForElsewhere = [this] (const juce::String& url) { connection.pageLeavingForElsewhere (url); };
     browser.onPageKeptItself = [this] { connection.pageKeptItself(); };
     browser.onPageAgreedToClose = [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); };
     browser.onPageAsksBeforeClosing = [this] { pageAskedBeforeClosing = true; };
@@ -259,9 +257,9 @@ void MainComponent::wireConnection()
     lostStrip.connectButton.onClick = [this] { connection.connectWhereAnnounced(); };
 
     connection.showPage = [this] { showPage (true); };
-    connection.showPanel = [this] (const juce::String& shownSession) {
+    connection.showPanel = [this] (const juce::String& shownSession, const juce::String& shownAddress) {
         showPage (false);
-        sessionControl.keepSelected (shownSession);
+        sessionControl.keepSelected (shownSession, shownAddress);
     };
     connection.showStatus = [this] (const juce::String& text) { sessionControl.connectionStatus.show (text, [this] { connection.cancel(); }); };
     connection.hideStatus = [this] { sessionControl.connectionStatus.hide(); };
@@ -274,7 +272,6 @@ void MainComponent::wireConnection()
         resized();
     };
     connection.warn = [] (const juce::String& title, const juce::String& message) { ShowWarningBox (title, message); };
-    connection.openElsewhere = [] (const juce::String& url) { DesktopLauncher::openWebPage (url); };
     connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
         sessionControl.sessions.keepListed (ids, addresses);
         discoveryHandOff.keepListed (ids, addresses);

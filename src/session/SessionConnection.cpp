@@ -187,29 +187,6 @@ void SessionConnection::pageFinished (const juce::String& url, int httpStatus)
     startCheck();
 }
 
-void SessionConnection::pageLeavingForElsewhere (const juce::String& url)
-{
-    // The web view shows none of it: a load under way fails with it, and a shown page stays.
-    if (pending.has_value())
-    {
-        Log::warning ("the server of " + pending->page.url + " sent the view to " + url + ", which is not a page of it");
-        return;
-    }
-
-    if (! shown.has_value())
-        return;
-
-    if (url.startsWithIgnoreCase ("http:") || url.startsWithIgnoreCase ("https:"))
-    {
-        Log::info ("the page of " + shown->url + " went to " + url + "; handed to the desktop's browser (xdg-open)");
-        openElsewhere (url);
-    }
-    else
-    {
-        Log::warning ("the page of " + shown->url + " went to " + url + "; refused");
-    }
-}
-
 void SessionConnection::pageKeptItself()
 {
     // The page holds what the user entered and asked to stay: it was not loaded again, and it
@@ -325,7 +302,7 @@ void SessionConnection::loadFailed (const juce::String& why)
     if (autoConnecting)
     {
         autoConnecting = false;
-        showPanel ({});
+        showPanel ({}, {});
 
         // The stored page's server may not be up yet: the client waits for it.
         if (load->kind == Kind::storedPage)
@@ -439,6 +416,7 @@ void SessionConnection::leaveShownPage()
     // the session that was shown, if any, selected.
     const auto wasShown = shown.has_value();
     const auto session = wasShown ? shown->sessionId : juce::String();
+    const auto address = wasShown ? shown->server.host : juce::String();
     setLost (false);
     shown.reset();
     movedTo = {};
@@ -447,7 +425,7 @@ void SessionConnection::leaveShownPage()
         serverWatch.stopWatching();
 
     updateKeepListed();
-    showPanel (session);
+    showPanel (session, address);
 }
 
 void SessionConnection::startWaiting (const juce::String& url)

@@ -88,7 +88,7 @@ public:
     // What the owner shows. The connection says where a page goes (the panel or the page) and
     // what the line under the panel's details and the strip above the page say.
     std::function<void()> showPage;
-    std::function<void (const juce::String& sessionToSelect)> showPanel;
+    std::function<void (const juce::String& sessionToSelect, const juce::String& addressToSelect)> showPanel;
     std::function<void (const juce::String& text)> showStatus;
     std::function<void()> hideStatus;
 
@@ -101,10 +101,6 @@ public:
     std::function<void (const LostServer&)> showLost;
     std::function<void()> hideLost;
     std::function<void (const juce::String& title, const juce::String& message)> warn;
-
-    // Opens a page in the user's browser: one that the session's page sent the view to, on
-    // another server.
-    std::function<void (const juce::String& url)> openElsewhere;
 
     // The sessions that must always be listed however full the list is: the shown page's and the
     // stored page's, by id and by the address they are announced from.
@@ -120,7 +116,6 @@ public:
     void connectWhereAnnounced();
 
     void pageFinished (const juce::String& url, int httpStatus);
-    void pageLeavingForElsewhere (const juce::String& url);
     void pageKeptItself();
     void loadFailed (const juce::String& why);
     void pageProcessEnded();

@@ -213,17 +213,29 @@ void SessionControlComponent::markSelected (const juce::String& id)
     // The session the user picked is picked again when it comes back after it went silent; one
     // the user turned away from is not.
     remembered = id;
+    rememberedAddress = {};
 }
 
-void SessionControlComponent::keepSelected (const juce::String& id)
+void SessionControlComponent::keepSelected (const juce::String& id, const juce::String& address)
 {
-    if (id.isEmpty())
-        return;
-
-    if (sessions.count (id) > 0)
+    if (id.isNotEmpty() && sessions.count (id) > 0)
+    {
         markSelected (id);
-    else
+    }
+    else if (id.isNotEmpty())
+    {
         remembered = id;
+    }
+    else if (address.isNotEmpty())
+    {
+        // A page opened by its address before its session was heard: the session announced from
+        // there is the one it showed.
+        for (const auto& [key, entry] : sessions)
+            if (entry.ipAddress == address)
+                return markSelected (key);
+
+        rememberedAddress = address;
+    }
 
     repaint();
 }
@@ -284,7 +296,7 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
         PanelColours::applyTo (*button);
         sessionListContent.addAndMakeVisible (button);
 
-        if (id == remembered && id.isNotEmpty())
+        if ((id == remembered && id.isNotEmpty()) || (rememberedAddress.isNotEmpty() && rememberedAddress == record.ipAddress))
             markSelected (id);
 
         selectAtLeastOneSession();

@@ -37,8 +37,10 @@ public:
     void selectSession (juce::String id);
 
     // Selects the session with this id (the one whose page was shown) now, or as soon as it is
-    // heard again, unless the user picks another entry first. An empty id changes nothing.
-    void keepSelected (const juce::String& id);
+    // heard again, unless the user picks another entry first. Without an id, the session
+    // announced from this address is the one (a page opened by its address). Nothing given
+    // changes nothing.
+    void keepSelected (const juce::String& id, const juce::String& address = {});
 
     // Takes in one record posted by the discovery thread.
     void updateSession (juce::String id, QuorelSession record);
@@ -85,7 +87,7 @@ private:
     static constexpr int scrollingRowWidth = 294;
 
     bool listening = true;
-    juce::String remembered;
+    juce::String remembered, rememberedAddress;
     bool placeholderShown = true;
 
     // Sessions heard and gone are logged a few a second at most; a full list once until it has

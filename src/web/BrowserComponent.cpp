@@ -1,11 +1,13 @@
 #include "BrowserComponent.h"
 
-#include "../platform/linux/EmbeddedWebView.h"
-#include "../shared/DesktopLauncher.h"
 #include "../shared/Log.h"
 
+#if JUCE_LINUX || JUCE_BSD
+#    include "../platform/linux/LinuxWebView.h"
+#endif
+
 BrowserComponent::BrowserComponent (const Options& options)
-    : juce::WebBrowserComponent (options)
+    : juce::WebBrowserComponent (withThisPlatformsView (options))
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
@@ -13,6 +15,16 @@ BrowserComponent::BrowserComponent (const Options& options)
 BrowserComponent::~BrowserComponent()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+const juce::WebBrowserComponent::Options& BrowserComponent::withThisPlatformsView (const Options& options)
+{
+    // The framework makes the view's platform part as its base is built: the project's Linux view
+    // must be the one it makes by then. The options go on as they are.
+#if JUCE_LINUX || JUCE_BSD
+    LinuxWebView::install();
+#endif
+    return options;
 }
 
 void BrowserComponent::pageFinishedLoading (const juce::String& url)
@@ -29,7 +41,7 @@ bool BrowserComponent::pageLoadHadNetworkError (const juce::String& errorInfo)
     return false;
 }
 
-void BrowserComponent::webViewProcessEnded()
+void BrowserComponent::pageProcessEnded()
 {
     if (onProcessEnded != nullptr)
         onProcessEnded();
@@ -37,15 +49,38 @@ void BrowserComponent::webViewProcessEnded()
 
 void BrowserComponent::pageMessageDropped (const juce::String& reason)
 {
-    // The framework tells of the first drop of each kind only: a page may send thousands.
+    // The view tells of the first drop of each kind only: a page may send thousands.
     Log::warning ("dropped " + reason + " from the page (further ones like it are not logged)");
+}
+
+int BrowserComponent::lastPageStatus() const
+{
+    auto* e = extras();
+    return e != nullptr ? e->lastPageStatus() : 0;
+}
+
+bool BrowserComponent::askThePageToClose()
+{
+    auto* e = extras();
+    return e != nullptr && e->askThePageToClose();
+}
+
+void BrowserComponent::setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys)
+{
+    if (auto* e = extras())
+        e->setKeysTakenBeforeThePage (keys);
 }
 
 void BrowserComponent::loadPage (const juce::String& url, bool keepAPageThatAsks)
 {
     server = PageZoom::serverOf (url);
-    setPageZoom (pageZoom.levelFor (server));
-    setWhenAPageAsksToStay (keepAPageThatAsks ? WhenAPageAsksToStay::stay : WhenAPageAsksToStay::leave);
+
+    if (auto* e = extras())
+    {
+        e->setPageZoom (pageZoom.levelFor (server));
+        e->setWhenAPageAsks (keepAPageThatAsks ? WebViewExtras::WhenAPageAsks::stay : WebViewExtras::WhenAPageAsks::leave);
+    }
+
     goToURL (url);
 }
 
@@ -65,23 +100,15 @@ void BrowserComponent::checkPage (std::function<void (std::optional<bool> hasMar
     });
 }
 
-void BrowserComponent::resized()
-{
-    juce::WebBrowserComponent::resized();
-    EmbeddedWebView::place (*this);
-}
-
 void BrowserComponent::visibilityChanged()
 {
     juce::WebBrowserComponent::visibilityChanged();
-    EmbeddedWebView::place (*this);
     focusPage();
 }
 
 void BrowserComponent::childrenChanged()
 {
     juce::WebBrowserComponent::childrenChanged();
-    EmbeddedWebView::place (*this);
     focusPage();
 }
 
@@ -112,7 +139,10 @@ bool BrowserComponent::pageKeyPressed (const juce::KeyPress& key)
     {
         // The page's "leave this page?" question is the user's to answer.
         Log::info ("reloading the page, as the user asked");
-        setWhenAPageAsksToStay (WhenAPageAsksToStay::askTheUser);
+
+        if (auto* e = extras())
+            e->setWhenAPageAsks (WebViewExtras::WhenAPageAsks::askTheUser);
+
         refresh();
         return true;
     }
@@ -140,7 +170,10 @@ void BrowserComponent::pageZoomGesture (int steps)
 void BrowserComponent::zoom (int steps)
 {
     const auto level = pageZoom.step (server, steps);
-    setPageZoom (level);
+
+    if (auto* e = extras())
+        e->setPageZoom (level);
+
     Log::info ("the pages of " + server + " are drawn at " + juce::String (juce::roundToInt (level * 100)) + " %");
 }
 
@@ -161,19 +194,22 @@ void BrowserComponent::downloadFinished (const juce::File& file, const juce::Str
         onDownloadFinished (file, error);
 }
 
-void BrowserComponent::newWindowAttemptingToLoad (const juce::String& url)
+void BrowserComponent::pageHandedOver (const juce::String& url, const juce::String& what, bool handed, const juce::String& why)
 {
-    // A new window of another server: the user's browser shows it, not the client.
-    if (DesktopLauncher::openWebPage (url))
-        Log::info ("a new window for " + url + " handed to the desktop's browser (xdg-open)");
+    const auto thing = what == "window" ? juce::String ("a new window for ") : juce::String ("the page went to ");
+
+    if (handed)
+        Log::info (thing + url + "; handed to the desktop's browser (xdg-open)");
     else
-        Log::warning ("a new window for " + url + " refused");
+        Log::warning (thing + url + "; not handed to the desktop's browser (" + why + "; further ones are not logged for a while)");
+
+    if (onPageHandedOver != nullptr)
+        onPageHandedOver (url, handed);
 }
 
-void BrowserComponent::pageLeavingForElsewhere (const juce::String& url)
+void BrowserComponent::pageSavedAsDownload()
 {
-    if (onPageLeavingForElsewhere != nullptr)
-        onPageLeavingForElsewhere (url);
+    Log::info ("a link of the page leads to a document to save: downloading it, the page stays");
 }
 
 void BrowserComponent::pageKeptItself()

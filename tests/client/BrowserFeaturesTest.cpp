@@ -261,9 +261,14 @@ TEST_F (BrowserFeatures, TheContextMenuEditsAndCopiesButNeverNavigates)
     ASSERT_TRUE (press ({ "ctrl+v" }));
     EXPECT_TRUE (reported ("input", 5s, [&] (const juce::var& r) { return r["value"] == selection["text"]; }).isObject());
 
+    // The page's own menu is alone: the view puts none of its own over it.
+    const auto underTheMenu = ownMenuSpot + juce::Point<int> (40, 25);
+    const auto before = client->pixel (underTheMenu);
     ASSERT_TRUE (client->moveMouse (ownMenuSpot));
     ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "click", "3" }).status, std::optional<int> (0));
     EXPECT_TRUE (reported ("own context menu").isObject());
+    MessageThread::idle (1s);
+    EXPECT_EQ (client->pixel (underTheMenu), before);
 }
 
 // Every kind of download is saved in the download folder under a name of its own, the page stays,
@@ -359,7 +364,7 @@ TEST_F (BrowserFeatures, TheSessionsOwnWindowsOpenAndOtherSitesGoToTheBrowser)
     EXPECT_TRUE (reported ("popup loaded").isObject());
     EXPECT_TRUE (client->screen.waitForWindow ("Cue list (popup)", *webChild, 10000).has_value());
 
-    for (const auto& [key, url] : { std::pair { "m", "http://127.0.0.3:51561/manual" }, { "5", "http://127.0.0.3:51561/manual" }, { "n", "http://127.0.0.3:51561/elsewhere" } })
+    for (const auto& [key, url] : { std::pair { "m", "http://127.0.0.3:51561/manual" }, { "5", "http://127.0.0.3:51561/manual-link" }, { "n", "http://127.0.0.3:51561/elsewhere" } })
     {
         SCOPED_TRACE (key);
         ASSERT_TRUE (press ({ key }));

@@ -64,8 +64,8 @@ TEST_F (HostilePage, NothingItSendsThroughTheBridgeTakesTheClientDown)
     EXPECT_TRUE (client->shows (firstRow, hoveredSelectedRow, 5s));
 }
 // Only a page of the server the operator connected to is a session page: a page that sends the
-// view to another host stays as it was while that host's page opens in the desktop's browser; a
-// server that redirects there is refused; neither is ever stored for Auto.
+// view to another host by itself stays as it was, and nothing opens (a browser opens nothing the
+// user did not click); a server that redirects there is refused; neither is ever stored for Auto.
 TEST_F (HostilePage, APageOfAnotherServerIsNoSessionPage)
 {
     // Another server, which announces nothing.
@@ -76,11 +76,12 @@ TEST_F (HostilePage, APageOfAnotherServerIsNoSessionPage)
     {
         SCOPED_TRACE ("the page sends the view there");
         DirectorSimulator director (serving ("leaves-the-session.html", { { "LEAVE_FOR", "http://127.0.0.3:51561/" } }));
-        startClient();
+        startClient (withLog());
         ASSERT_TRUE (client->click (autoButton));
         ASSERT_TRUE (connectToFirstRow());
         ASSERT_TRUE (director.pageReported ("loaded"));
-        EXPECT_TRUE (desktopOpened ("http://127.0.0.3:51561/"));
+        EXPECT_TRUE (logged ("not handed to the desktop's browser (not asked for by a click or a key"));
+        EXPECT_FALSE (desktopOpened ("http://127.0.0.3:51561/"));
         EXPECT_TRUE (client->shows (pageSpot, pageBackground));
         EXPECT_TRUE (client->screen.findWindows ("Connection failed", client->process.pid()).empty());
         EXPECT_EQ (stored(), "http://127.0.0.1:51561/");

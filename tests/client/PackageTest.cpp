@@ -46,7 +46,7 @@ TEST_F (DebianPackage, SaysWhatItIsAndNeeds)
 
     const auto depends = field ("Depends");
 
-    // What the binary links (found by dpkg-shlibdeps) and what the framework opens at run time,
+    // What the programs link (found by dpkg-shlibdeps) and what the framework opens at run time,
     // by their runtime packages only.
     for (const auto* needed : { "libc6", "libstdc++6", "libfreetype6", "libgtk-3-0", "libwebkit2gtk-4.1-0",
                                 "libjavascriptcoregtk-4.1-0", "libsoup-3.0-0", "libx11-6", "libxrandr2", "xdg-utils" })
@@ -150,21 +150,16 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
     start.environment["PATH"] = root.getChildFile ("usr/bin").getFullPathName().toStdString() + ":/usr/bin:/bin";
     start.workingDirectory = home.folder().getFullPathName().toStdString();
 
-    // The dynamic linker says which names the web engine is opened by: the runtime packages' own.
-    start.environment["LD_DEBUG"] = "files";
     start.readLog = true;
 
     RunningClient client (home, start);
     ASSERT_TRUE (client.waitForWindow().has_value());
     EXPECT_TRUE (director.pageReported ("loaded", 20s)) << "the unpacked client loads the stored page";
 
-    const auto opened = [&] (const std::string& name) {
-        const auto lines = client.process.outputLines();
-        return std::any_of (lines.begin(), lines.end(), [&] (const std::string& l) { return l.find ("file=" + name + " [0];  dynamically loaded") != std::string::npos; });
-    };
-
-    EXPECT_TRUE (opened ("libwebkit2gtk-4.1.so.0"));
-    EXPECT_FALSE (opened ("libwebkit2gtk-4.1.so")) << "the development packages' name";
+    // Its web view is the package's own private program, found where the package puts it.
+    const auto child = client.webChild();
+    ASSERT_TRUE (child.has_value());
+    EXPECT_EQ (juce::File ("/proc/" + juce::String (*child) + "/exe").getLinkedTarget(), root.getChildFile ("usr/lib/quorel-client/quorel-client-web"));
 
     EXPECT_EQ (client.quit(), std::optional<int> (0));
 }

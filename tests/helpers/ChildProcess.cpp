@@ -321,7 +321,8 @@ std::string ChildProcess::commandLineOf (pid_t pid)
 
 bool ChildProcess::isWebChild (pid_t pid)
 {
-    return commandLineOf (pid).find (std::string (" ") + WebChildProcess::childArgument + " ") != std::string::npos;
+    // The kernel keeps 15 characters of "quorel-client-web".
+    return readProcFile (pid, "comm").rfind ("quorel-client-w", 0) == 0;
 }
 
 bool ChildProcess::isWebContentProcess (pid_t pid)

@@ -39,6 +39,7 @@ protected:
     void quitClient()
     {
         EXPECT_EQ (client->quit(), std::optional<int> (0));
+        printLogOnFailure();
         client.reset();
     }
 
@@ -46,16 +47,15 @@ protected:
     {
         // The client goes before anything the test made for it (its display) does.
         if (client != nullptr)
-        {
-            EXPECT_EQ (client->quit(), std::optional<int> (0));
+            quitClient();
+    }
 
-            // What the client said is what tells a failure on a busy machine from a fault.
-            if (HasFailure())
-                for (const auto& line : client->process.outputLines())
-                    std::cerr << "client: " << line << '\n';
-
-            client.reset();
-        }
+    // What the client said is what tells a failure on a busy machine from a fault.
+    void printLogOnFailure()
+    {
+        if (HasFailure())
+            for (const auto& line : client->process.outputLines())
+                std::cerr << "client: " << line << '\n';
     }
 
     // Clicks the first session of the list, then "Connect".

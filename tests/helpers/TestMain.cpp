@@ -3,7 +3,6 @@
 // caused them.
 
 #include "WorkerApplication.h"
-#include "platform/linux/WebChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -38,9 +37,7 @@ int main (int argc, char* argv[])
     AssertionLogger logger;
     juce::Logger::setCurrentLogger (&logger);
 
-    // The web view's child process is this program too; it takes no test options.
-    if (! WebChildProcess::isChild (argc, argv))
-        ::testing::InitGoogleTest (&argc, argv);
+    ::testing::InitGoogleTest (&argc, argv);
 
     const auto result = WorkerApplication::main (argc, argv, [] { return RUN_ALL_TESTS(); });
     juce::Logger::setCurrentLogger (nullptr);

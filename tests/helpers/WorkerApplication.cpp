@@ -52,7 +52,6 @@ namespace WorkerApplication
 {
 int main (int argc, char* argv[], std::function<int()> work)
 {
-    WebChildProcess::tieToParent (argc, argv);
     WebChildProcess::setEngineEnvironment();
 
     // As in the client: writing to a web child that has just ended must not end the program.

@@ -20,7 +20,7 @@ struct Harness final : SessionConnection::View,
     Harness()
     {
         connection.showPage = [this] { said ("page"); };
-        connection.showPanel = [this] (const juce::String& session) { said (session.isEmpty() ? "panel" : "panel " + session); };
+        connection.showPanel = [this] (const juce::String& session, const juce::String&) { said (session.isEmpty() ? "panel" : "panel " + session); };
         connection.showStatus = [this] (const juce::String& text) { said ("status " + text.replace (ellipsis, "...")); };
         connection.hideStatus = [this] { said ("status off"); };
         connection.showLost = [this] (const SessionConnection::LostServer& lost) {
@@ -30,7 +30,6 @@ struct Harness final : SessionConnection::View,
         connection.warn = [this] (const juce::String& title, const juce::String& message) {
             said ("warn " + title + ": " + message.upToFirstOccurrenceOf ("\n", false, false));
         };
-        connection.openElsewhere = [this] (const juce::String& url) { said ("open " + url); };
         connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
             kept = ids.joinIntoString (",") + " / " + addresses.joinIntoString (",");
         };
@@ -131,8 +130,6 @@ struct Harness final : SessionConnection::View,
                 }
             }
         }
-        else if (what == "elsewhere")
-            connection.pageLeavingForElsewhere (argument);
         else if (what == "kept")
             connection.pageKeptItself();
         else if (what == "cancel")
@@ -284,17 +281,6 @@ const Case cases[] = {
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "answers", "kept", "wait 10000" },
       { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "lost 10.0.0.5",
         "load " + page5.toStdString() + " keeping a page that asks", "strip off" } },
-
-    { "a shown page that goes to another server opens it in the browser and stays; other schemes are refused",
-      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "elsewhere http://203.0.113.7/manual", "failed",
-        "elsewhere data:text/html,hello", "failed" },
-      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "open http://203.0.113.7/manual" } },
-
-    { "a server that redirects elsewhere fails its load, and nothing opens",
-      { "connect 10.0.0.5", "elsewhere http://203.0.113.7/", "failed" },
-      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status off", "stop",
-        "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
 
     { "the page's way back stops what loads and gives the list back with its session selected",
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "back" },

@@ -164,6 +164,42 @@ TEST_F (SessionPage, ALoadTheClientReplacedIsNeverReported)
     EXPECT_TRUE (showsPage());
 }
 
+// Connect to a server that hangs, Cancel, Connect again at once: the cancelled load's late end was
+// now and then taken for the end of the next one, and the empty document that the view then held
+// was shown (and stored) as the session's page. The server hangs all along: no page may ever show.
+TEST_F (SessionPage, ACancelledLoadNeverEndsTheNextOne)
+{
+    DirectorSimulator hanging ({ "--quiet", "--hang" });
+    ASSERT_TRUE (hanging.waitForEvent ("http-listening", 10s).isObject());
+    start();
+    onClient ([] (MainComponent& m) { m.sessionControl.autoConnectButton.setToggleState (true, juce::dontSendNotification); });
+
+    onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
+    ASSERT_TRUE (hanging.waitForEvent ("http-connection-held", 15s).isObject());
+
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        SCOPED_TRACE (attempt);
+
+        if (attempt > 0)
+        {
+            onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
+            MessageThread::idle (std::chrono::milliseconds (50 * (attempt % 6)));
+        }
+
+        onClient ([] (MainComponent& m) {
+            m.sessionControl.connectionStatus.cancel();
+            m.connectToSession ("127.0.0.1");
+        });
+
+        EXPECT_FALSE (waitFor ([] (MainComponent& m) { return m.browser.isVisible(); }, 1s));
+        onClient ([] (MainComponent& m) { m.sessionControl.connectionStatus.cancel(); });
+    }
+
+    EXPECT_TRUE (messageBoxes().empty());
+    EXPECT_FALSE (home.storedState().hasProperty (PropertyIDs::autoConnectionUrl));
+}
+
 TEST_F (SessionPage, AServersErrorPageIsRefusedAndNeverStored)
 {
     for (const auto* status : { "404", "500" })

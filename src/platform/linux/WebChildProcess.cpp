@@ -2,47 +2,19 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstring>
-
 #if JUCE_LINUX
-#    include <csignal>
 #    include <cstdlib>
 #    include <string>
-#    include <sys/prctl.h>
 #    include <unistd.h>
 #endif
 
 namespace WebChildProcess
 {
-bool isChild (int argc, const char* const* argv)
-{
-    return argc >= 2 && std::strcmp (argv[1], childArgument) == 0;
-}
-
-void tieToParent ([[maybe_unused]] int argc, [[maybe_unused]] const char* const* argv)
-{
-#if JUCE_LINUX
-    if (isChild (argc, argv))
-    {
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
-
-        // The parent may have ended before the request above took effect.
-        if (const auto* parent = std::getenv (parentVariable))
-            if (std::atol (parent) != (long) getppid())
-                _exit (0);
-
-        return;
-    }
-
-    setenv (parentVariable, std::to_string ((long) getpid()).c_str(), 1);
-#endif
-}
-
 void setEngineEnvironment()
 {
 #if JUCE_LINUX
-    // The web view draws its pages in software (the framework turns WebKit's hardware
-    // acceleration off), so WebKit's DMA-BUF renderer, which shares graphics buffers between its
+    // The web child draws its pages in software (it turns WebKit's hardware acceleration off),
+    // so WebKit's DMA-BUF renderer, which shares graphics buffers between its
     // processes, and GTK's own use of GL only cost memory; some graphics stacks even draw WebKit
     // blank with it. Settings of the user's own stay.
     setenv ("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
@@ -59,6 +31,10 @@ void setEngineEnvironment()
     {
         setenv ("GSETTINGS_BACKEND", "memory", 0);
         setenv ("NO_AT_BRIDGE", "1", 0);
+
+        // Nor does anything start a bus of its own for the display (dbus-launch), which outlived
+        // the client and held the display while it started.
+        setenv ("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     }
 #endif
 }

@@ -1,23 +1,14 @@
 #pragma once
 
-// On Linux the framework runs the web view in a child copy of the running program (started with
-// "--juce-gtkwebkitfork-child"), which runs WebKit's own processes. By itself that child survives
-// when its parent is killed or crashes. Called first thing in main():
-// - tieToParent marks the parent and, in the child, asks the kernel to end the child as soon as
-//   its parent is gone;
-// - setEngineEnvironment sets, in the parent, the environment that the child's WebKit is to run
-//   with (the child and WebKit's processes inherit it).
+// The environment that the web child (quorel-client-web) and WebKit's processes run with: the
+// client sets it for itself, first thing in main(), and they inherit it. The child ends with the
+// client however the client ends: the client names itself to the child (parentVariable) and the
+// child asks the kernel to end it with its parent.
 namespace WebChildProcess
 {
-// The framework's first argument of the child.
-inline constexpr const char* childArgument = "--juce-gtkwebkitfork-child";
-
-// The environment variable that names the parent's process id in the child (and in WebKit's
+// The environment variable that names the client's process id in the child (and in WebKit's
 // processes, which inherit it).
 inline constexpr const char* parentVariable = "QUOREL_WEB_PARENT_PID";
 
-bool isChild (int argc, const char* const* argv);
-
-void tieToParent (int argc, const char* const* argv);
 void setEngineEnvironment();
 } // namespace WebChildProcess

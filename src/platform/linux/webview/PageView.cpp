@@ -1,0 +1,129 @@
+#include "PageView.h"
+
+#include "PageBridge.h"
+
+#include <gtk/gtkx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <dirent.h>
+#include <sys/stat.h>
+
+PageView::PageView (const Setup& setup)
+    : scale (setup.desktopScale)
+{
+    // GTK scales pages by the window scale times the font resolution, which it reads from the
+    // desktop in its own way; the resolution is set so that the page comes out at the scale the
+    // client draws at, whatever the desktop publishes.
+    if (scale > 0.0)
+    {
+        g_object_set (gtk_settings_get_default(), "gtk-xft-dpi", (gint) std::lround (96.0 * 1024.0 * scale / windowScale()), nullptr);
+    }
+
+    g_mkdir_with_parents (setup.dataFolder.c_str(), 0700);
+    g_mkdir_with_parents (setup.cacheFolder.c_str(), 0700);
+    keepPrivate (setup.dataFolder);
+    keepPrivate (setup.cacheFolder);
+
+    websiteData = webkit_website_data_manager_new ("base-data-directory", setup.dataFolder.c_str(),
+                                                   "base-cache-directory", setup.cacheFolder.c_str(), nullptr);
+    webContext = webkit_web_context_new_with_website_data_manager (websiteData);
+    webkit_web_context_set_cache_model (webContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    const auto cookies = std::string (setup.dataFolder) + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage (webkit_website_data_manager_get_cookie_manager (websiteData), cookies.c_str(),
+                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+    webSettings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy (webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_javascript_can_access_clipboard (webSettings, TRUE);
+
+    contentManager = webkit_user_content_manager_new();
+
+    if (setup.nativeIntegration && ! setup.userScript.empty())
+    {
+        const auto source = std::string (PageBridge::integrationScript()) + setup.userScript;
+        auto* script = webkit_user_script_new (source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script (contentManager, script);
+        webkit_user_script_unref (script);
+    }
+
+    webView = WEBKIT_WEB_VIEW (g_object_ref_sink (g_object_new (WEBKIT_TYPE_WEB_VIEW,
+                                                                "web-context", webContext,
+                                                                "settings", webSettings,
+                                                                "user-content-manager", contentManager,
+                                                                nullptr)));
+
+    plug = gtk_plug_new (0);
+    auto* scroller = gtk_scrolled_window_new (nullptr, nullptr);
+
+    // The view may be larger than the window that shows it (the client keeps the window small
+    // while the page is hidden): the window shows what fits, without scroll bars of its own.
+    gtk_scrolled_window_set_policy (GTK_SCROLLED_WINDOW (scroller), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
+    gtk_container_add (GTK_CONTAINER (scroller), GTK_WIDGET (webView));
+    gtk_container_add (GTK_CONTAINER (plug), scroller);
+    gtk_widget_show_all (plug);
+}
+
+PageView::~PageView()
+{
+    gtk_widget_destroy (plug);
+    g_object_unref (webView);
+    g_object_unref (contentManager);
+    g_object_unref (webSettings);
+    g_object_unref (webContext);
+    g_object_unref (websiteData);
+}
+
+int PageView::windowScale()
+{
+    auto* display = gdk_display_get_default();
+    auto* monitor = display != nullptr ? gdk_display_get_primary_monitor (display) : nullptr;
+
+    if (monitor == nullptr && display != nullptr && gdk_display_get_n_monitors (display) > 0)
+        monitor = gdk_display_get_monitor (display, 0);
+
+    return monitor != nullptr ? std::max (1, gdk_monitor_get_scale_factor (monitor)) : 1;
+}
+
+unsigned long PageView::windowId() const
+{
+    return (unsigned long) gtk_plug_get_id (GTK_PLUG (plug));
+}
+
+void PageView::keepPrivate (const std::string& folder)
+{
+    struct stat info
+    {};
+
+    if (lstat (folder.c_str(), &info) != 0)
+        return;
+
+    if (S_ISREG (info.st_mode))
+    {
+        if ((info.st_mode & 077) != 0)
+            chmod (folder.c_str(), info.st_mode & 0700);
+
+        return;
+    }
+
+    if (! S_ISDIR (info.st_mode))
+        return;
+
+    if ((info.st_mode & 077) != 0)
+        chmod (folder.c_str(), info.st_mode & 0700);
+
+    if (auto* dir = opendir (folder.c_str()))
+    {
+        while (auto* entry = readdir (dir))
+        {
+            const std::string name = entry->d_name;
+
+            if (name != "." && name != "..")
+                keepPrivate (folder + "/" + name);
+        }
+
+        closedir (dir);
+    }
+}

@@ -1,0 +1,60 @@
+// The client's web child: started by the client with the two ends of its pipes,
+//   quorel-client-web <fd to read> <fd to write>
+// it shows the session's page in a window that the client embeds (see WebChild).
+
+#include "WebChild.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+int descriptorFrom (const char* text)
+{
+    char* end = nullptr;
+    const auto value = std::strtol (text, &end, 10);
+    return end != text && *end == 0 && value > 2 && value < 65536 ? (int) value : -1;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 3 || descriptorFrom (argv[1]) < 0 || descriptorFrom (argv[2]) < 0)
+    {
+        std::cerr << "quorel-client-web: the web view of Quorel Client, started by quorel-client only" << std::endl;
+        return 2;
+    }
+
+    // The child ends with the client, however the client ends; the client may have ended before
+    // the request took effect.
+    prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+    if (const auto* parent = std::getenv ("QUOREL_WEB_PARENT_PID"); parent == nullptr || std::atol (parent) != (long) getppid())
+        return 0;
+
+    // The client's pipe may close while a report is on its way: that is an end, not a crash.
+    std::signal (SIGPIPE, SIG_IGN);
+
+    // What the engine keeps (cookies, storage, caches) is the operator's alone; downloads get the
+    // operator's own umask back when they are saved.
+    const auto userUmask = umask (077);
+
+    // The window is embedded into an X window: WebKit cannot draw under Wayland there.
+    gdk_set_allowed_backends ("x11");
+    g_set_prgname ("quorel-client");
+
+    if (! gtk_init_check (nullptr, nullptr))
+    {
+        std::cerr << "quorel-client-web: cannot open the display" << std::endl;
+        return 1;
+    }
+
+    WebChild child (descriptorFrom (argv[1]), descriptorFrom (argv[2]), userUmask);
+    return child.run();
+}
