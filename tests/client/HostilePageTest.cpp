@@ -95,7 +95,6 @@ TEST_F (HostilePage, APageOfAnotherServerIsNoSessionPage)
         startClient();
         ASSERT_TRUE (client->click (autoButton));
         ASSERT_TRUE (connectToFirstRow());
-        EXPECT_TRUE (elsewhere.waitForEvent ("page-requested", 15s).isObject());
         EXPECT_TRUE (client->dismissMessageBox ("Connection failed"));
         EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
         EXPECT_FALSE (home.stateFile().exists()) << "nothing stored";

@@ -7,6 +7,8 @@
 
 namespace
 {
+const char* world = "quorel-bridge";
+
 std::uint32_t now()
 {
     return (std::uint32_t) (g_get_monotonic_time() / 1000);
@@ -19,16 +21,36 @@ PageBridge::PageBridge (WebKitUserContentManager* manager, ParentChannel& channe
       calls (PageMessageRule::maxPerSecond / 10.0, now())
 {
     g_signal_connect (manager, "script-message-received::__JUCE__", G_CALLBACK (received), this);
-    webkit_user_content_manager_register_script_message_handler (manager, "__JUCE__");
+    webkit_user_content_manager_register_script_message_handler_in_world (manager, "__JUCE__", world);
+
+    auto* relay = webkit_user_script_new_for_world (relayScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                    world, nullptr, nullptr);
+    webkit_user_content_manager_add_script (manager, relay);
+    webkit_user_script_unref (relay);
 }
 
 const char* PageBridge::integrationScript()
 {
-    return "window.__JUCE__ = {\n"
-           "  postMessage: function (object) {\n"
-           "    window.webkit.messageHandlers.__JUCE__.postMessage(object);\n"
-           "  },\n"
-           "};\n";
+    // The page's own windows get the session page's scripts too (the engine shares them between
+    // related pages): only the page that no other opened gets a way to the client.
+    return "if (window.opener === null) {\n"
+           "  window.__JUCE__ = {\n"
+           "    postMessage: function (object) {\n"
+           "      document.dispatchEvent(new CustomEvent('quorel-bridge', { detail: String(object) }));\n"
+           "    },\n"
+           "  };\n"
+           "}\n";
+}
+
+const char* PageBridge::relayScript()
+{
+    // In a world of its own, out of the page's reach: the handler is not there for the page's
+    // scripts to call, and what the page's window.__JUCE__ hands over goes on only from the page
+    // itself, never from a window that another opened.
+    return "document.addEventListener('quorel-bridge', function (event) {\n"
+           "  if (window.opener === null && window.top === window && typeof event.detail === 'string')\n"
+           "    window.webkit.messageHandlers.__JUCE__.postMessage(event.detail);\n"
+           "}, true);\n";
 }
 
 void PageBridge::received (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)

@@ -142,6 +142,8 @@ void PageLoads::changed (WebKitWebView*, WebKitLoadEvent event, gpointer self)
     {
         case WEBKIT_LOAD_STARTED:
             loads.clientLoadStarting = false;
+            loads.notShownKind.clear();
+            loads.notShownWhy.clear();
             loads.channel.send ({ WebViewKind::loadStarted, { text (loads.tracker.started()), loads.currentUri() } });
             break;
 
@@ -211,12 +213,20 @@ bool PageLoads::decideNavigation (WebKitNavigationPolicyDecision* decision)
     const auto* uri = webkit_uri_request_get_uri (webkit_navigation_action_get_request (action));
     const std::string url = uri != nullptr ? uri : "";
 
-    // A document that is no web page at all (data:, file:) is not even asked for: nothing of it
-    // is shown, and it is never handed to the desktop.
-    if (OriginRule::isOfOrigin (url, pageOrigin) || ! OriginRule::originOf (url).empty())
+    if (OriginRule::isOfOrigin (url, pageOrigin))
         return false;
 
+    // Another server's page is not even asked for: the desktop's browser shows it, if the user
+    // asked for it. (One that a server redirects to is refused at its answer, below.)
     webkit_policy_decision_ignore (WEBKIT_POLICY_DECISION (decision));
+
+    // A load under way that is sent elsewhere (a server's redirect) fails, and says why.
+    if (tracker.current().has_value())
+    {
+        notShownKind = "elsewhere";
+        notShownWhy = "the document comes from elsewhere (" + url + ")";
+    }
+
     handOff.offer (url, navigationByGesture, "page");
     return true;
 }

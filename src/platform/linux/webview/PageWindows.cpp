@@ -33,9 +33,9 @@ WindowLimits::Size workArea()
 }
 } // namespace
 
-PageWindows::PageWindows (WebKitWebView* mainView, WebKitSettings* settingsToUse, PageLoads& loadsToUse, BrowserHandOff& handOffToUse,
+PageWindows::PageWindows (WebKitWebView* mainView, PageLoads& loadsToUse, BrowserHandOff& handOffToUse,
                           PageKeys& keysToUse, ParentChannel& channelToUse)
-    : settings (settingsToUse), windowContent (webkit_user_content_manager_new()), loads (loadsToUse), handOff (handOffToUse),
+    : loads (loadsToUse), handOff (handOffToUse),
       keys (keysToUse), channel (channelToUse)
 {
     g_signal_connect (mainView, "create", G_CALLBACK (create), this);
@@ -45,8 +45,6 @@ PageWindows::~PageWindows()
 {
     for (auto* window : std::set<GtkWidget*> (windows))
         gtk_widget_destroy (window);
-
-    g_object_unref (windowContent);
 }
 
 bool PageWindows::isOfThePage (const std::string& url) const
@@ -91,10 +89,9 @@ GtkWidget* PageWindows::create (WebKitWebView* opener, WebKitNavigationAction* a
         return nullptr;
     }
 
-    // Related to the opener (the same process, a working window object), but without the way to
-    // the client that the session's page has.
-    auto* view = GTK_WIDGET (g_object_new (WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", windows.settings, "user-content-manager",
-                                           windows.windowContent, nullptr));
+    // Related to the opener: the same process, and a working window object on both sides. (It has
+    // the page's scripts too, but no way to the client: see PageBridge.)
+    auto* view = webkit_web_view_new_with_related_view (opener);
     auto* window = gtk_window_new (GTK_WINDOW_TOPLEVEL);
     gtk_container_add (GTK_CONTAINER (window), view);
     g_object_set_data (G_OBJECT (view), windowKey, window);

@@ -15,13 +15,12 @@
 // the window's window.close() closes it), at the size the page asks for within the screen's work
 // area, at most WindowLimits::maxOpen at once; they close with the child. Another server's window
 // goes to the desktop's browser, if the user asked for it (BrowserHandOff). The windows have no
-// way to the client of their own: only the session's page speaks to it. The client's keys work
-// in them (PageKeys).
+// way to the client of their own (PageBridge): only the session's page speaks to it. The client's
+// keys work in them (PageKeys).
 class PageWindows final
 {
 public:
-    PageWindows (WebKitWebView* mainView, WebKitSettings* settings, PageLoads& loads, BrowserHandOff& handOff, PageKeys& keys,
-                 ParentChannel& channel);
+    PageWindows (WebKitWebView* mainView, PageLoads& loads, BrowserHandOff& handOff, PageKeys& keys, ParentChannel& channel);
     ~PageWindows();
 
     // A new window that a view's page asks for, by a link (true where decided here).
@@ -41,8 +40,6 @@ private:
     bool isOfThePage (const std::string& url) const;
     void refuse (const std::string& why);
 
-    WebKitSettings* settings;
-    WebKitUserContentManager* windowContent;
     PageLoads& loads;
     BrowserHandOff& handOff;
     PageKeys& keys;

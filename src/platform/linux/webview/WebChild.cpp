@@ -168,7 +168,7 @@ void WebChild::start (const WebViewMessage& init)
 
     downloads = std::make_unique<Downloads> (page->context(), channel, userUmask);
     keys = std::make_unique<PageKeys> (view, page->window(), channel);
-    windows = std::make_unique<PageWindows> (view, page->settings(), *loads, *handOff, *keys, channel);
+    windows = std::make_unique<PageWindows> (view, *loads, *handOff, *keys, channel);
     questions = std::make_unique<PageQuestions> (view, *loads, channel);
     focusAndSize = std::make_unique<FocusAndSize> (view, page->desktopScale());
     ContextMenu::attach (view);
