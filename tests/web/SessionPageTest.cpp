@@ -174,28 +174,26 @@ TEST_F (SessionPage, ACancelledLoadNeverEndsTheNextOne)
     start();
     onClient ([] (MainComponent& m) { m.sessionControl.autoConnectButton.setToggleState (true, juce::dontSendNotification); });
 
-    onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
-    ASSERT_TRUE (hanging.waitForEvent ("http-connection-held", 15s).isObject());
+    // Connect, Cancel a moment later, Connect again a moment after that: every pair of moments
+    // from at once to half a second.
+    const int moments[] = { 0, 20, 60, 150, 300, 500 };
 
-    for (int attempt = 0; attempt < 20; ++attempt)
+    for (int attempt = 0; attempt < 24; ++attempt)
     {
-        SCOPED_TRACE (attempt);
+        const auto loading = std::chrono::milliseconds (moments[attempt % 6]), cancelled = std::chrono::milliseconds (moments[(attempt / 6 + attempt) % 6]);
+        SCOPED_TRACE ("loading for " + std::to_string (loading.count()) + " ms, then cancelled for " + std::to_string (cancelled.count()) + " ms");
 
-        if (attempt > 0)
-        {
-            onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
-            MessageThread::idle (std::chrono::milliseconds (50 * (attempt % 6)));
-        }
-
-        onClient ([] (MainComponent& m) {
-            m.sessionControl.connectionStatus.cancel();
-            m.connectToSession ("127.0.0.1");
-        });
+        onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
+        MessageThread::idle (loading);
+        onClient ([] (MainComponent& m) { m.sessionControl.connectionStatus.cancel(); });
+        MessageThread::idle (cancelled);
+        onClient ([] (MainComponent& m) { m.connectToSession ("127.0.0.1"); });
 
         EXPECT_FALSE (waitFor ([] (MainComponent& m) { return m.browser.isVisible(); }, 1s));
         onClient ([] (MainComponent& m) { m.sessionControl.connectionStatus.cancel(); });
     }
 
+    EXPECT_TRUE (hanging.waitForEvent ("http-connection-held", 0ms).isObject()) << "the server was reached";
     EXPECT_TRUE (messageBoxes().empty());
     EXPECT_FALSE (home.storedState().hasProperty (PropertyIDs::autoConnectionUrl));
 }

@@ -175,6 +175,10 @@ void WebChild::start (const WebViewMessage& init)
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
 
     channel.send ({ WebViewKind::window, { std::to_string (page->windowId()) } });
+
+    // WebKit starts the processes that load and show pages with the first load: a blank page now
+    // has them ready by the time the client asks for the session's.
+    webkit_web_view_load_uri (view, "about:blank");
 }
 
 gboolean WebChild::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
