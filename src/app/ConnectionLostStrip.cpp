@@ -44,10 +44,11 @@ void ConnectionLostStrip::resized()
     connectButton.setBounds (row.removeFromRight (connectWidth));
 }
 
-void ConnectionLostStrip::show (const juce::String& name, const juce::String& announcedFrom)
+void ConnectionLostStrip::show (const juce::String& name, const juce::String& announcedFrom, bool answersAgain)
 {
     serverName = name;
     movedTo = announcedFrom;
+    serverAnswers = answersAgain;
     connectButton.setVisible (movedTo.isNotEmpty());
     setVisible (true);
     repaint();
@@ -57,6 +58,9 @@ juce::String ConnectionLostStrip::getText() const
 {
     if (movedTo.isNotEmpty())
         return serverName + " is now announced from " + movedTo;
+
+    if (serverAnswers)
+        return serverName + " answers again; its page is reconnecting" + juce::String::fromUTF8 ("\xe2\x80\xa6");
 
     return "Connection to " + serverName + " lost. Reconnecting" + juce::String::fromUTF8 ("\xe2\x80\xa6");
 }

@@ -18,8 +18,9 @@ public:
     void resized() override;
 
     // Shows the strip for a session's name (or the server's address) and, where the session is
-    // announced from elsewhere now, that address.
-    void show (const juce::String& serverName, const juce::String& announcedFrom);
+    // announced from elsewhere now, that address; or, once the server answers again, that the
+    // page is reconnecting by itself.
+    void show (const juce::String& serverName, const juce::String& announcedFrom, bool answersAgain = false);
     juce::String getText() const;
 
     static constexpr int height = 40;
@@ -29,6 +30,7 @@ public:
 
 private:
     juce::String serverName, movedTo;
+    bool serverAnswers = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionLostStrip)
 };

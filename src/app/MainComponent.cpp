@@ -111,10 +111,19 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (std::find (std::begin (wayBackKeys), std::end (wayBackKeys), key) != std::end (wayBackKeys) && browser.isVisible())
+    const auto isWayBack = std::find (std::begin (wayBackKeys), std::end (wayBackKeys), key) != std::end (wayBackKeys);
+
+    if (isWayBack && browser.isVisible())
     {
         Log::info ("back to the list, as the user asked (" + key.getTextDescription() + ")");
         connection.backToPanel();
+        return true;
+    }
+
+    // The list is a glance: the same key, or Escape, goes back to the page kept behind it.
+    if ((isWayBack || key == juce::KeyPress (juce::KeyPress::escapeKey)) && sessionControl.isVisible() && connection.hasPageBehind())
+    {
+        connection.showPageBehind();
         return true;
     }
 
@@ -231,6 +240,11 @@ void MainComponent::wireConnection()
     browser.onProcessEnded = [this] { connection.pageProcessEnded(); };
     browser.onFullScreenChanged = [this] (bool isFullScreen) { setFullScreen (isFullScreen, true); };
     browser.onPageKeptItself = [this] { connection.pageKeptItself(); };
+    browser.onPageActivity = [this] { connection.pageActivity(); };
+    browser.onLoadProgress = [this] (int percent) { connection.loadProgressed (percent); };
+    browser.onLoadCommitted = [this] { connection.loadArriving(); };
+    browser.onLoginAsked = [this] { connection.loginAsked(); };
+    browser.onLoginEnded = [this] (bool given) { connection.loginEnded (given); };
     browser.onPageAgreedToClose = [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); };
     browser.onPageAsksBeforeClosing = [this] { pageAskedBeforeClosing = true; };
     browser.onDownloadFinished = [this] (const juce::File& file, const juce::String& error) { downloadNotice.show (file, error); };
@@ -257,6 +271,7 @@ void MainComponent::wireConnection()
     lostStrip.connectButton.onClick = [this] { connection.connectWhereAnnounced(); };
 
     connection.showPage = [this] { showPage (true); };
+    connection.showForLogin = [this] { showPage (true); };
     connection.showPanel = [this] (const juce::String& shownSession, const juce::String& shownAddress) {
         showPage (false);
         sessionControl.keepSelected (shownSession, shownAddress);
@@ -264,7 +279,7 @@ void MainComponent::wireConnection()
     connection.showStatus = [this] (const juce::String& text) { sessionControl.connectionStatus.show (text, [this] { connection.cancel(); }); };
     connection.hideStatus = [this] { sessionControl.connectionStatus.hide(); };
     connection.showLost = [this] (const SessionConnection::LostServer& lost) {
-        lostStrip.show (lost.name, lost.movedTo);
+        lostStrip.show (lost.name, lost.movedTo, lost.answersAgain);
         resized();
     };
     connection.hideLost = [this] {

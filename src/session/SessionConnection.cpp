@@ -64,7 +64,21 @@ void SessionConnection::connectTo (const juce::String& address, const QuorelSess
     const auto fromList = heardSession.id.isNotEmpty() && heardSession.ipAddress == address;
     const auto url = pageUrlFor (address);
 
+    // A stored page still loading at start is replaced by the operator's own load, which is no
+    // automatic reconnection: its failure is told.
+    if (pending.has_value() && pending->kind == Kind::storedPage)
+        autoConnecting = false;
+
     stopWaiting();
+
+    // The page of that server is alive behind the list: it is shown again as it was.
+    if (behind.has_value() && behind->server == Server::of (url) && ! pending.has_value())
+    {
+        applyAutoToggle (behind->url);
+        showPageBehind();
+        return;
+    }
+
     pageLosses.clear();
     startLoad ({ { url, Server::of (url), fromList ? heardSession.id : juce::String(), fromList ? heardSession.name : juce::String() }, Kind::user });
 }
@@ -98,7 +112,32 @@ void SessionConnection::backToPanel()
 {
     finishLoad();
     view.stopLoading();
+
+    if (shown.has_value())
+        behind = shown;
+
     leaveShownPage();
+}
+
+void SessionConnection::showPageBehind()
+{
+    if (! behind.has_value() || pending.has_value())
+        return;
+
+    shown = std::exchange (behind, std::nullopt);
+    Log::info ("the page of " + shown->url + " is shown again as it was (kept behind the list)");
+    pageLosses.clear();
+    serverWatch.watch (shown->server.host, shown->server.port);
+    updateKeepListed();
+    showPage();
+}
+
+void SessionConnection::applyAutoToggle (const juce::String& url)
+{
+    if (storedPage.isAutoOn())
+        storedPage.store (url);
+    else if (! autoConnecting && storedPage.hasStoredPage())
+        storedPage.forget();
 }
 
 void SessionConnection::autoTurnedOff()
@@ -124,13 +163,18 @@ void SessionConnection::startLoad (Load load)
 
     // The panel says what the client connects to; a page that is shown stays under its strip.
     if (load.kind == Kind::user || load.kind == Kind::storedPage)
-        showStatus ("Connecting to " + (page.sessionName.isNotEmpty() ? page.sessionName + " (" + page.server.host + ")" : page.server.host) + ellipsis);
+        showStatus ("Connecting to " + nameOf (page) + ellipsis);
 
     Log::info ("loading " + page.url + " (" + describe (load.kind) + ")");
 
     const auto url = page.url;
     const auto kind = load.kind;
     pending = std::move (load);
+    behind.reset();
+    awaitingPage = false;
+    waitingForLogin = loginWasAsked = false;
+    loadBegan = loadLastArrived = timing.now();
+    timing.cancel (Alarm::pageComeBack);
     check.reset();
     ++checkNumber;
     timing.cancel (Alarm::checkAgain);
@@ -145,6 +189,7 @@ std::optional<SessionConnection::Load> SessionConnection::finishLoad()
     timing.cancel (Alarm::loadTimeout);
     timing.cancel (Alarm::checkAgain);
     check.reset();
+    waitingForLogin = false;
 
     if (pending.has_value() && (pending->kind == Kind::user || pending->kind == Kind::storedPage))
         hideStatus();
@@ -154,9 +199,15 @@ std::optional<SessionConnection::Load> SessionConnection::finishLoad()
 
 void SessionConnection::pageFinished (const juce::String& url, int httpStatus)
 {
-    // Nobody waits for a page: a load that was cancelled or timed out as it finished.
+    // Nobody waits for a page: a load that was cancelled or timed out as it finished. The page
+    // behind the list that went elsewhere by itself is not the one the operator left there.
     if (! pending.has_value() && ! shown.has_value())
+    {
+        if (behind.has_value() && (! url.startsWith ("http") || Server::of (url) != behind->server))
+            behind.reset();
+
         return;
+    }
 
     if (! url.startsWith ("http"))
     {
@@ -225,12 +276,24 @@ void SessionConnection::checked (int number, std::optional<bool> hasMarker)
 
     if (! hasMarker.has_value())
         refuse (done.url, "it could not be checked", couldNotConnect);
+    else if (done.status == 401 && loginWasAsked)
+        refuseLogin (done.url);
     else if (done.status >= 400)
         refuse (done.url, "the server answered with HTTP status " + juce::String (done.status), clientNotFound);
     else if (*hasMarker)
         refuse (done.url, "it has no client for Quorel Client", clientNotFound);
     else
         accept (done.url);
+}
+
+void SessionConnection::refuseLogin (const juce::String& url)
+{
+    const auto load = finishLoad();
+    Log::warning ("the login to " + url + " was cancelled or refused; not connected");
+    autoConnecting = false;
+    leaveShownPage();
+    warn ("Login needed", "The page of " + (load.has_value() ? nameOf (load->page) : Server::of (url).host)
+                              + " asks for a user name and password. Without them Quorel Client cannot show it.");
 }
 
 void SessionConnection::refuse (const juce::String& url, const juce::String& why, const juce::String& message)
@@ -244,12 +307,7 @@ void SessionConnection::refuse (const juce::String& url, const juce::String& why
 void SessionConnection::accept (const juce::String& url)
 {
     const auto load = finishLoad();
-
-    if (storedPage.isAutoOn())
-        storedPage.store (url);
-    else if (! autoConnecting && storedPage.hasStoredPage())
-        storedPage.forget();
-
+    applyAutoToggle (url);
     Log::info ("page accepted: " + url);
     autoConnecting = false;
     waitingFor.reset();
@@ -318,6 +376,12 @@ void SessionConnection::pageProcessEnded()
 {
     const auto reloading = pending.has_value() && (pending->kind == Kind::shownPageAgain || pending->kind == Kind::movedPage);
 
+    if (! shown.has_value() && behind.has_value())
+    {
+        Log::warning ("the process that showed " + behind->url + " (behind the list) ended");
+        behind.reset();
+    }
+
     // A load under way has failed with its process.
     if (! shown.has_value() || (pending.has_value() && ! reloading))
     {
@@ -377,14 +441,39 @@ void SessionConnection::serverAnswered (bool answers)
     // has one) stops being announced from it: a server that hangs may still take connections.
     if (! answers || ! isAnnouncedFromShownServer())
     {
+        if (std::exchange (awaitingPage, false))
+            timing.cancel (Alarm::pageComeBack);
+
+        // Whether the page tries to reach its server meanwhile tells whether it reconnects by
+        // itself once the server is back.
+        if (! lost)
+        {
+            pageTriedDuringLoss = false;
+            view.watchForActivity();
+        }
+
         setLost (true);
         updateMoved();
         return;
     }
 
-    // It answers again: the page is loaded again, at its own address only.
-    if (lost && ! pending.has_value())
-        startLoad ({ *shown, Kind::shownPageAgain });
+    if (! lost || pending.has_value() || awaitingPage)
+        return;
+
+    // It answers again. A page that kept trying to reach it is a live application that comes
+    // back by itself, with everything the operator had in it: it is left to do so. One that made
+    // no sign is loaded again, at its own address only.
+    if (pageTriedDuringLoss)
+    {
+        awaitingPage = true;
+        Log::info ("the server of " + shown->url + " answers again; its page is reconnecting by itself");
+        showLostStrip();
+        view.watchForActivity();
+        timing.set (Alarm::pageComeBack, pageComeBackMs);
+        return;
+    }
+
+    startLoad ({ *shown, Kind::shownPageAgain });
 }
 
 void SessionConnection::sessionsHeard (const std::vector<QuorelSession>& records)
@@ -403,10 +492,103 @@ void SessionConnection::sessionsHeard (const std::vector<QuorelSession>& records
 
 void SessionConnection::alarmRang (Alarm alarm)
 {
-    if (alarm == Alarm::loadTimeout)
-        loadFailed ("no page after " + juce::String (loadTimeoutMs / 1000) + " s");
-    else if (check.has_value())
-        startCheck();
+    switch (alarm)
+    {
+        case Alarm::loadTimeout:
+            loadFailed ("no page after " + juce::String ((loadLastArrived != loadBegan ? loadLimitMs : loadTimeoutMs) / 1000) + " s");
+            return;
+
+        case Alarm::checkAgain:
+            if (check.has_value())
+                startCheck();
+            return;
+
+        case Alarm::pageComeBack:
+            if (std::exchange (awaitingPage, false) && shown.has_value() && lost && ! pending.has_value())
+            {
+                Log::info ("the page of " + shown->url + " did not reconnect by itself within " + juce::String (pageComeBackMs / 1000) + " s; loading it again");
+                startLoad ({ *shown, Kind::shownPageAgain });
+            }
+            return;
+    }
+}
+
+void SessionConnection::pageActivity()
+{
+    if (! shown.has_value() || ! lost)
+        return;
+
+    if (! awaitingPage)
+    {
+        pageTriedDuringLoss = true;
+        return;
+    }
+
+    awaitingPage = false;
+    timing.cancel (Alarm::pageComeBack);
+    Log::info ("the page of " + shown->url + " reconnected by itself: not loaded again, nothing of it lost");
+    setLost (false);
+}
+
+void SessionConnection::loadArriving()
+{
+    if (arrived() && (pending->kind == Kind::user || pending->kind == Kind::storedPage))
+        showStatus ("Loading " + nameOf (pending->page) + ellipsis);
+}
+
+void SessionConnection::loadProgressed (int percent)
+{
+    if (arrived() && (pending->kind == Kind::user || pending->kind == Kind::storedPage))
+        showStatus ("Loading " + nameOf (pending->page) + ellipsis + " " + juce::String (juce::jlimit (0, 100, percent)) + " %");
+}
+
+bool SessionConnection::arrived()
+{
+    if (! pending.has_value() || waitingForLogin)
+        return false;
+
+    // The server answered and its page arrives: however slowly, it has up to a minute.
+    const auto now = timing.now();
+    loadLastArrived = now;
+    const auto left = (juce::int64) loadLimitMs - (juce::int64) (now - loadBegan);
+
+    if (left > 0)
+        timing.set (Alarm::loadTimeout, (int) left);
+
+    return true;
+}
+
+void SessionConnection::loginAsked()
+{
+    if (! pending.has_value())
+        return;
+
+    // The operator answers: the question is shown, over the panel, and no time limit runs.
+    Log::info ("the page of " + pending->page.url + " asks for a user name and password");
+    waitingForLogin = loginWasAsked = true;
+    timing.cancel (Alarm::loadTimeout);
+
+    if (showForLogin != nullptr)
+        showForLogin();
+}
+
+void SessionConnection::loginEnded (bool given)
+{
+    if (! pending.has_value() || ! std::exchange (waitingForLogin, false))
+        return;
+
+    // Answered: the load goes on, and its time runs again. Without credentials the server's
+    // answer says so (see checked()).
+    if (given)
+        Log::info ("credentials given for " + pending->page.url);
+
+    loadBegan = loadLastArrived = timing.now();
+    timing.set (Alarm::loadTimeout, loadTimeoutMs);
+}
+
+juce::String SessionConnection::nameOf (const Page& page) const
+{
+    return page.sessionName.isNotEmpty() ? page.sessionName + " (" + page.server.host + ")" : page.server.host;
 }
 
 //==============================================================================
@@ -417,7 +599,13 @@ void SessionConnection::leaveShownPage()
     const auto wasShown = shown.has_value();
     const auto session = wasShown ? shown->sessionId : juce::String();
     const auto address = wasShown ? shown->server.host : juce::String();
-    setLost (false);
+
+    // The strip goes without a word: nothing reconnected.
+    if (std::exchange (lost, false))
+        hideLost();
+
+    awaitingPage = false;
+    timing.cancel (Alarm::pageComeBack);
     shown.reset();
     movedTo = {};
 
@@ -471,9 +659,14 @@ void SessionConnection::setLost (bool isLost)
                     isLost ? "the server of " + shown->url + " stopped answering; reconnecting" : "reconnected: " + shown->url);
 
     if (isLost && shown.has_value())
-        showLost ({ shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host, movedTo });
+        showLostStrip();
     else
         hideLost();
+}
+
+void SessionConnection::showLostStrip()
+{
+    showLost ({ shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host, movedTo, awaitingPage });
 }
 
 void SessionConnection::adopt (const QuorelSession& session)
@@ -513,7 +706,7 @@ void SessionConnection::updateMoved()
         Log::info (shown->sessionName + " (id " + shown->sessionId + ") is now announced from " + movedTo + ", not from " + shown->server.host);
 
     if (lost)
-        showLost ({ shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host, movedTo });
+        showLostStrip();
 }
 
 void SessionConnection::updateKeepListed()

@@ -36,6 +36,10 @@ public:
         // web application ("quorel-error"), and calls done with the answer: true or false, or
         // nothing when the question could not be evaluated.
         virtual void checkPage (std::function<void (std::optional<bool> hasMarker)> done) = 0;
+
+        // Tells, through pageActivity(), of the next request that the shown page makes to its
+        // server: a page that reconnects by itself makes one.
+        virtual void watchForActivity() = 0;
     };
 
     // Tells whether a server takes connections: outcomes come back through serverAnswered().
@@ -50,7 +54,8 @@ public:
     enum class Alarm
     {
         loadTimeout,
-        checkAgain
+        checkAgain,
+        pageComeBack
     };
 
     struct Timing
@@ -78,7 +83,9 @@ public:
     ~SessionConnection();
 
     static constexpr int sessionPagePort = 51561;
-    static constexpr int loadTimeoutMs = 10000;
+    static constexpr int loadTimeoutMs = 10000; // of silence: a page that arrives has up to loadLimitMs
+    static constexpr int loadLimitMs = 60000;
+    static constexpr int pageComeBackMs = 6000;
     static constexpr int checkAttempts = 4, checkRetryMs = 250;
     static constexpr juce::uint32 pageLossWindowMs = 60000;
     static constexpr int maxPageLossesInWindow = 3;
@@ -88,6 +95,9 @@ public:
     // What the owner shows. The connection says where a page goes (the panel or the page) and
     // what the line under the panel's details and the strip above the page say.
     std::function<void()> showPage;
+
+    // Shows the view over the panel while a load waits for the operator's login.
+    std::function<void()> showForLogin;
     std::function<void (const juce::String& sessionToSelect, const juce::String& addressToSelect)> showPanel;
     std::function<void (const juce::String& text)> showStatus;
     std::function<void()> hideStatus;
@@ -96,6 +106,7 @@ public:
     {
         juce::String name; // the session's name, or the server's address
         juce::String movedTo; // where the session is announced from now, if elsewhere
+        bool answersAgain = false; // the server is back, and the page is reconnecting by itself
     };
 
     std::function<void (const LostServer&)> showLost;
@@ -117,6 +128,12 @@ public:
 
     void pageFinished (const juce::String& url, int httpStatus);
     void pageKeptItself();
+    void pageActivity();
+    void loadArriving();
+    void loadProgressed (int percent);
+    void loginAsked();
+    void loginEnded (bool given);
+    void showPageBehind();
     void loadFailed (const juce::String& why);
     void pageProcessEnded();
     void serverAnswered (bool answers);
@@ -124,6 +141,9 @@ public:
     void alarmRang (Alarm);
 
     bool isShowingPage() const noexcept { return shown.has_value(); }
+
+    // Whether the page shown last is kept, as it was, behind the list.
+    bool hasPageBehind() const noexcept { return behind.has_value(); }
 
     // What "http://" + address + ":51561" gives.
     static juce::String pageUrlFor (const juce::String& address);
@@ -174,8 +194,13 @@ private:
     void startCheck();
     void checked (int number, std::optional<bool> hasMarker);
     void refuse (const juce::String& url, const juce::String& why, const juce::String& message);
+    void refuseLogin (const juce::String& url);
     void accept (const juce::String& url);
     void leaveShownPage();
+    void applyAutoToggle (const juce::String& url);
+    bool arrived();
+    void showLostStrip();
+    juce::String nameOf (const Page&) const;
     void startWaiting (const juce::String& url);
     void stopWaiting();
     void setLost (bool isLost);
@@ -202,6 +227,19 @@ private:
     std::optional<Page> shown;
     bool lost = false;
     juce::String movedTo;
+
+    // The page shown last, alive behind the list (Alt+Home, the page's way back): shown again as
+    // it was, without a load, until another load replaces it.
+    std::optional<Page> behind;
+
+    // A lost page that tried to reach its server meanwhile reconnects by itself: once the server
+    // answers, it is given pageComeBackMs to show it, and loaded again only if it does not.
+    bool pageTriedDuringLoss = false, awaitingPage = false;
+
+    // When the load under way began, when anything of it last arrived, and whether it waits for
+    // the operator's login.
+    juce::uint32 loadBegan = 0, loadLastArrived = 0;
+    bool waitingForLogin = false, loginWasAsked = false;
 
     // The stored page waited for at start-up, until its server answers, and when it was last
     // tried.

@@ -218,6 +218,44 @@ void BrowserComponent::pageKeptItself()
         onPageKeptItself();
 }
 
+void BrowserComponent::watchForActivity()
+{
+    if (auto* e = extras())
+        e->watchForActivity();
+}
+
+void BrowserComponent::pageActivity()
+{
+    if (onPageActivity != nullptr)
+        onPageActivity();
+}
+
+void BrowserComponent::loadCommitted()
+{
+    if (onLoadCommitted != nullptr)
+        onLoadCommitted();
+}
+
+void BrowserComponent::loadProgressed (int percent)
+{
+    if (onLoadProgress != nullptr)
+        onLoadProgress (percent);
+}
+
+void BrowserComponent::loginAsked (const juce::String& asking)
+{
+    Log::info ("the server " + asking + " asks for a user name and password: the engine's question is shown");
+
+    if (onLoginAsked != nullptr)
+        onLoginAsked();
+}
+
+void BrowserComponent::loginEnded (bool given)
+{
+    if (onLoginEnded != nullptr)
+        onLoginEnded (given);
+}
+
 void BrowserComponent::pageAgreedToClose()
 {
     if (onPageAgreedToClose != nullptr)

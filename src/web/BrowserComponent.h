@@ -40,6 +40,7 @@ public:
     void loadPage (const juce::String& url, bool keepAPageThatAsks) override;
     void stopLoading() override;
     void checkPage (std::function<void (std::optional<bool> hasMarker)> done) override;
+    void watchForActivity() override;
 
     // The HTTP status of the last page that finished loading (0 where none is known).
     int lastPageStatus() const;
@@ -52,7 +53,9 @@ public:
     std::function<void (bool isFullScreen)> onFullScreenChanged;
     std::function<void (const juce::File& file, const juce::String& error)> onDownloadFinished;
     std::function<void (const juce::String& url, bool handed)> onPageHandedOver;
-    std::function<void()> onPageKeptItself;
+    std::function<void()> onPageKeptItself, onPageActivity, onLoginAsked, onLoadCommitted;
+    std::function<void (int percent)> onLoadProgress;
+    std::function<void (bool given)> onLoginEnded;
     std::function<void()> onPageAgreedToClose, onPageAsksBeforeClosing;
 
 private:
@@ -68,6 +71,11 @@ private:
     void pageHandedOver (const juce::String& url, const juce::String& what, bool handed, const juce::String& why) override;
     void pageSavedAsDownload() override;
     void pageKeptItself() override;
+    void pageActivity() override;
+    void loadCommitted() override;
+    void loadProgressed (int percent) override;
+    void loginAsked (const juce::String& server) override;
+    void loginEnded (bool given) override;
     void pageAgreedToClose() override;
     void pageAsksBeforeClosing() override;
 

@@ -32,13 +32,12 @@ TEST_F (BrowserFeatures, ThePageHasTheKeyboardAndTheViewsSizeWhenShown)
     const auto firstLayoutFills = [] (const juce::var& report) { return (int) report["first"]["width"] == 1000 && (int) report["first"]["height"] == 700; };
 
     {
-        SCOPED_TRACE ("--connect, then the way back and Return in the list");
+        SCOPED_TRACE ("--connect, then the way back and Return in the list (the page kept behind it)");
         startOnThePage();
         EXPECT_TRUE (pageHasTheKeyboard());
         ASSERT_TRUE (press ({ "alt+Home" }));
         ASSERT_TRUE (client->shows (firstRow, selectedRow));
         ASSERT_TRUE (press ({ "Return" }));
-        EXPECT_TRUE (reported ("loaded", 15s, firstLayoutFills).isObject());
         EXPECT_TRUE (pageHasTheKeyboard());
 
         SCOPED_TRACE ("a reload (F5)");
@@ -46,12 +45,11 @@ TEST_F (BrowserFeatures, ThePageHasTheKeyboardAndTheViewsSizeWhenShown)
         EXPECT_TRUE (reported ("loaded", 15s, firstLayoutFills).isObject());
         EXPECT_TRUE (pageHasTheKeyboard());
 
-        SCOPED_TRACE ("the automatic reconnection");
+        SCOPED_TRACE ("the server's return");
         director.command ("http off");
         ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
         director.command ("http on");
-        EXPECT_TRUE (reported ("loaded", 20s).isObject());
-        EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 10s));
+        EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 20s));
         EXPECT_TRUE (pageHasTheKeyboard());
         quitClient();
     }
@@ -137,17 +135,18 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
 TEST_F (BrowserFeatures, AWayBackKeyLeavesAPageThatTakesEveryKey)
 {
     startOnThePage();
+    ASSERT_TRUE (press ({ "t" }));
+    ASSERT_TRUE (reported ("trapping every key").isObject());
 
+    // Back to the list, and to the page kept behind it, which still takes every key.
     for (int time = 1; time <= 2; ++time)
     {
         SCOPED_TRACE (time);
-        ASSERT_TRUE (press ({ "t" }));
-        ASSERT_TRUE (reported ("trapping every key").isObject());
         ASSERT_TRUE (press ({ "alt+Home" }));
         EXPECT_TRUE (client->shows (firstRow, selectedRow, 5s));
         EXPECT_TRUE (logged ("back to the list, as the user asked"));
         ASSERT_TRUE (press ({ "Return" }));
-        ASSERT_TRUE (reported ("loaded").isObject());
+        ASSERT_TRUE (client->shows (pageSpot, pageBackground, 10s));
     }
 }
 

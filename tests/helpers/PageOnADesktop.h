@@ -11,9 +11,16 @@
 class PageOnADesktop : public ClientTest
 {
 protected:
-    explicit PageOnADesktop (const char* site)
-        : director ({ "--quiet", "--site", std::string (QUOREL_TEST_PAGES "/") + site, "--websocket", "51562" })
+    // The simulator serves the site with these options besides.
+    explicit PageOnADesktop (const char* site, std::vector<std::string> options = {})
+        : director (withSite (site, std::move (options)))
     {
+    }
+
+    static std::vector<std::string> withSite (const char* site, std::vector<std::string> options)
+    {
+        options.insert (options.begin(), { "--quiet", "--site", std::string (QUOREL_TEST_PAGES "/") + site, "--websocket", "51562" });
+        return options;
     }
     void SetUp() override
     {

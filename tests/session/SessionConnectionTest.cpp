@@ -24,9 +24,10 @@ struct Harness final : SessionConnection::View,
         connection.showStatus = [this] (const juce::String& text) { said ("status " + text.replace (ellipsis, "...")); };
         connection.hideStatus = [this] { said ("status off"); };
         connection.showLost = [this] (const SessionConnection::LostServer& lost) {
-            said ("lost " + lost.name + (lost.movedTo.isNotEmpty() ? " moved to " + lost.movedTo : juce::String()));
+            said ("lost " + lost.name + (lost.movedTo.isNotEmpty() ? " moved to " + lost.movedTo : juce::String()) + (lost.answersAgain ? " answering" : ""));
         };
         connection.hideLost = [this] { said ("strip off"); };
+        connection.showForLogin = [this] { said ("view for the login"); };
         connection.warn = [this] (const juce::String& title, const juce::String& message) {
             said ("warn " + title + ": " + message.upToFirstOccurrenceOf ("\n", false, false));
         };
@@ -39,6 +40,7 @@ struct Harness final : SessionConnection::View,
 
     void loadPage (const juce::String& url, bool keepAPageThatAsks) override { said ("load " + url + (keepAPageThatAsks ? " keeping a page that asks" : "")); }
     void stopLoading() override { said ("stop"); }
+    void watchForActivity() override { said ("watch the page"); }
     void checkPage (std::function<void (std::optional<bool>)> done) override
     {
         said ("check");
@@ -132,6 +134,18 @@ struct Harness final : SessionConnection::View,
         }
         else if (what == "kept")
             connection.pageKeptItself();
+        else if (what == "activity")
+            connection.pageActivity();
+        else if (what == "progress")
+            connection.loadProgressed (argument.getIntValue());
+        else if (what == "arriving")
+            connection.loadArriving();
+        else if (what == "login")
+            connection.loginAsked();
+        else if (what == "logged-in" || what == "login-cancelled")
+            connection.loginEnded (what == "logged-in");
+        else if (what == "glance")
+            connection.showPageBehind();
         else if (what == "cancel")
             connection.cancel();
         else if (what == "back")
@@ -245,13 +259,13 @@ const Case cases[] = {
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "answers",
         "finished " + page5, "checked no-marker" },
       { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "lost Main Stage", "load " + page5.toStdString() + " keeping a page that asks", "check", "strip off", "watch 10.0.0.5:51561", "page" } },
+        "watch the page", "lost Main Stage", "load " + page5.toStdString() + " keeping a page that asks", "check", "strip off", "watch 10.0.0.5:51561", "page" } },
 
     { "a session that comes back from another address is offered there, not followed",
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "wait 2600",
         "heard main-stage Main_Stage 10.0.0.9", "answers", "there", "finished http://10.0.0.9:51561/", "checked no-marker" },
       { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "lost Main Stage", "lost Main Stage moved to 10.0.0.9", "load http://10.0.0.9:51561/", "check", "strip off", "watch 10.0.0.9:51561",
+        "watch the page", "lost Main Stage", "lost Main Stage moved to 10.0.0.9", "load http://10.0.0.9:51561/", "check", "strip off", "watch 10.0.0.9:51561",
         "page" } },
 
     { "a page whose process ends is loaded again once; a second end within 10 s gives up",
@@ -279,13 +293,68 @@ const Case cases[] = {
 
     { "a page with unsaved work that asks to stay is kept when its server comes back, and the strip goes",
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "answers", "kept", "wait 10000" },
-      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "lost 10.0.0.5",
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "watch the page", "lost 10.0.0.5",
         "load " + page5.toStdString() + " keeping a page that asks", "strip off" } },
 
     { "the page's way back stops what loads and gives the list back with its session selected",
       { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "silent", "back" },
       { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page",
-        "lost Main Stage", "stop", "strip off", "unwatch", "panel main-stage" } },
+        "watch the page", "lost Main Stage", "stop", "strip off", "unwatch", "panel main-stage" } },
+
+    { "a page that tries to reach its server while the server is lost comes back by itself: nothing is loaded",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "activity", "answers", "answers", "activity", "wait 10000" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "watch the page",
+        "lost 10.0.0.5", "lost 10.0.0.5 answering", "watch the page", "strip off" } },
+
+    { "a page that tried but does not come back within a few seconds of its server is loaded again",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "activity", "answers", "wait 5999", "wait 1" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "watch the page",
+        "lost 10.0.0.5", "lost 10.0.0.5 answering", "watch the page", "load " + page5.toStdString() + " keeping a page that asks" } },
+
+    { "the list is a glance: the page behind it comes back as it was, by the key or by Connect on its session, with Auto as it says",
+      { "heard main-stage Main_Stage 10.0.0.5", "connect main-stage", "finished " + page5, "checked no-marker", "back", "glance", "back", "auto on",
+        "connect main-stage" },
+      { "status Connecting to Main Stage (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "stop",
+        "unwatch", "panel main-stage", "watch 10.0.0.5:51561", "page", "stop", "unwatch", "panel main-stage", "store " + page5.toStdString(),
+        "watch 10.0.0.5:51561", "page" } },
+
+    { "Connect on another session replaces the page behind the list, which is then gone",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "back", "connect 10.0.0.6", "glance" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "stop", "unwatch",
+        "panel", "status Connecting to 10.0.0.6...", "load http://10.0.0.6:51561" } },
+
+    { "the 10 s are for silence: a page that arrives is given up to a minute",
+      { "connect 10.0.0.5", "progress 10", "wait 9000", "progress 40", "wait 9000", "progress 80", "wait 9000", "finished " + page5, "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status Loading 10.0.0.5... 10 %", "status Loading 10.0.0.5... 40 %",
+        "status Loading 10.0.0.5... 80 %", "check", "status off", "watch 10.0.0.5:51561", "page" } },
+
+    { "a server that answers and then sends its page slowly has a minute, and says so",
+      { "connect 10.0.0.5", "wait 3000", "arriving", "wait 50000", "finished " + page5, "checked no-marker", "connect 10.0.0.6", "arriving",
+        "wait 59999", "wait 1" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status Loading 10.0.0.5...", "check", "status off",
+        "watch 10.0.0.5:51561", "page", "status Connecting to 10.0.0.6...", "load http://10.0.0.6:51561", "status Loading 10.0.0.6...",
+        "status off", "stop", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a page that arrives for longer than a minute fails",
+      { "connect 10.0.0.5", "progress 10", "wait 9000", "progress 20", "wait 9000", "progress 30", "wait 9000", "progress 40", "wait 9000",
+        "progress 50", "wait 9000", "progress 60", "wait 9000", "progress 70", "wait 6000" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "status Loading 10.0.0.5... 10 %", "status Loading 10.0.0.5... 20 %",
+        "status Loading 10.0.0.5... 30 %", "status Loading 10.0.0.5... 40 %", "status Loading 10.0.0.5... 50 %", "status Loading 10.0.0.5... 60 %",
+        "status Loading 10.0.0.5... 70 %", "status off", "stop", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    { "a login asked for while connecting is shown over the panel and stops the clock; once given, the load goes on",
+      { "connect 10.0.0.5", "login", "wait 60000", "logged-in", "finished " + page5, "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "view for the login", "check", "status off", "watch 10.0.0.5:51561", "page" } },
+
+    { "a login that the operator cancels ends the connection with a word of its own, not as a server without the client",
+      { "auto on", "reopen " + page5, "login", "wait 30000", "login-cancelled", "finished " + page5 + " 401", "checked no-marker" },
+      { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "view for the login", "check", "status off", "panel",
+        "warn Login needed: The page of 10.0.0.5 asks for a user name and password. Without them Quorel Client cannot show it." } },
+
+    { "the operator's Connect while the stored page still loads at start is the operator's: its failure is told",
+      { "reopen " + page5, "connect 10.0.0.6", "failed" },
+      { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "status Connecting to 10.0.0.6...", "load http://10.0.0.6:51561",
+        "status off", "stop", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
 };
 
 TEST (SessionConnection, FollowsItsRules)

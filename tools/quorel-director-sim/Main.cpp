@@ -38,6 +38,9 @@ const char* const usage = R"(usage: quorel-director-sim [options]
   --websocket PORT     also serve a WebSocket on PORT of the page server's address, which
                        answers every text message with the same text
   --redirect URL       answer "/" with a redirect to URL
+  --login USER:PASS    ask for this user name and password (HTTP basic authentication) before
+                       the page and the site's files
+  --slow MS            send the page in pieces spread over MS milliseconds
   --junk N             also send N junk datagrams a second (every length from 0 to 2000 bytes)
   --flood N            also send N announcements a second, each of a new random session
   --quiet              do not report every announcement sent
@@ -45,7 +48,7 @@ const char* const usage = R"(usage: quorel-director-sim [options]
 Commands on standard input, one per line:
   start S | stop ID | announce off | announce on
   page session | page error | page status CODE
-  http on | http off | http hang | quit
+  http on | http off | http hang | websocket on | websocket off | quit
 )";
 
 struct Settings
@@ -65,8 +68,9 @@ struct Settings
     SessionPageServer::Mode httpMode = SessionPageServer::Mode::serve;
     int backAfterMs = -1;
     juce::File site;
-    std::string redirect;
+    std::string redirect, login;
     int webSocketPort = 0;
+    int slowMs = 0;
     int junkPerSecond = 0;
     int floodPerSecond = 0;
     bool quiet = false;
@@ -82,6 +86,7 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
                                                 { "--status", &settings.status },
                                                 { "--junk", &settings.junkPerSecond },
                                                 { "--websocket", &settings.webSocketPort },
+                                                { "--slow", &settings.slowMs },
                                                 { "--flood", &settings.floodPerSecond } };
 
     for (int i = 1; i < argc; ++i)
@@ -130,6 +135,11 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
             settings.site = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             ++i;
         }
+        else if (option == "--login" && hasValue && value.find (':') != std::string::npos)
+        {
+            settings.login = value;
+            ++i;
+        }
         else if (option == "--redirect" && hasValue)
         {
             settings.redirect = value;
@@ -158,8 +168,10 @@ bool parseArguments (int argc, char* argv[], Settings& settings)
 class CommandReader final
 {
 public:
-    CommandReader (Announcer& announcerToUse, SessionPageServer& pagesToUse, EventLog& logToUse, const Settings& settingsToUse)
-        : announcer (announcerToUse), pages (pagesToUse), log (logToUse), settings (settingsToUse), thread ([this] { run(); })
+    CommandReader (Announcer& announcerToUse, SessionPageServer& pagesToUse, WebSocketServer& webSocketToUse, EventLog& logToUse,
+                   const Settings& settingsToUse)
+        : announcer (announcerToUse), pages (pagesToUse), webSocket (webSocketToUse), log (logToUse), settings (settingsToUse),
+          thread ([this] { run(); })
     {
     }
 
@@ -224,6 +236,13 @@ private:
             pages.stop();
         else if (command == "http" && (argument == "on" || argument == "hang"))
             startPages (argument == "hang" ? SessionPageServer::Mode::hang : SessionPageServer::Mode::serve);
+        else if (command == "websocket" && argument == "off")
+            webSocket.stop();
+        else if (command == "websocket" && argument == "on" && settings.webSocketPort > 0)
+        {
+            if (! webSocket.start (settings.httpAddress, settings.webSocketPort))
+                log.write ("websocket-failed", { { "port", settings.webSocketPort } });
+        }
         else
             log.write ("bad-command", { { "line", juce::String (line) } });
     }
@@ -236,6 +255,7 @@ private:
 
     Announcer& announcer;
     SessionPageServer& pages;
+    WebSocketServer& webSocket;
     EventLog& log;
     const Settings& settings;
     StopPipe stopPipe;
@@ -272,6 +292,8 @@ int main (int argc, char* argv[])
     pages.setStatus (settings.status);
     pages.setSite (settings.site);
     pages.setRedirect (settings.redirect);
+    pages.setLogin (settings.login);
+    pages.setSlowness (settings.slowMs);
 
     if (settings.serveHttp && ! pages.start (settings.httpAddress, settings.httpPort, settings.httpMode))
     {
@@ -318,7 +340,7 @@ int main (int argc, char* argv[])
     if (settings.floodPerSecond > 0)
         floods.push_back (std::make_unique<FloodSender> (FloodSender::Kind::announcements, settings.to, settings.port, settings.floodPerSecond));
 
-    CommandReader commands (announcer, pages, log, settings);
+    CommandReader commands (announcer, pages, webSocket, log, settings);
 
     int received = 0;
     sigwait (&quitSignals, &received);

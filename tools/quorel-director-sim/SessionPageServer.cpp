@@ -116,6 +116,34 @@ void SessionPageServer::setRedirect (const std::string& url)
     redirect = url;
 }
 
+void SessionPageServer::setLogin (const std::string& userAndPassword)
+{
+    login = userAndPassword;
+}
+
+void SessionPageServer::setSlowness (int milliseconds)
+{
+    slownessMs = milliseconds;
+}
+
+bool SessionPageServer::isLoggedIn (const httplib::Request& request, httplib::Response& response) const
+{
+    if (login.empty())
+        return true;
+
+    if (request.get_header_value ("Authorization") == "Basic " + juce::Base64::toBase64 (login).toStdString())
+    {
+        log.write ("login-accepted", { { "path", juce::String (request.path) } });
+        return true;
+    }
+
+    log.write ("login-asked", { { "path", juce::String (request.path) }, { "given", request.has_header ("Authorization") } });
+    response.status = 401;
+    response.set_header ("WWW-Authenticate", "Basic realm=\"Quorel Director\"");
+    response.set_content ("<!doctype html><title>401</title><p>A user name and password are needed.</p>", "text/html; charset=utf-8");
+    return false;
+}
+
 void SessionPageServer::servePage (const httplib::Request& request, httplib::Response& response) const
 {
     log.write ("page-requested", { { "path", juce::String (request.path) },
@@ -129,13 +157,33 @@ void SessionPageServer::servePage (const httplib::Request& request, httplib::Res
         return;
     }
 
+    if (! isLoggedIn (request, response))
+        return;
+
     response.status = status;
     response.set_header ("Cache-Control", "no-store");
+    auto text = site != juce::File() ? site.getChildFile ("index.html").loadFileAsString().toStdString() : pageText();
 
-    if (site != juce::File())
-        response.set_content (site.getChildFile ("index.html").loadFileAsString().toStdString(), "text/html; charset=utf-8");
-    else
-        response.set_content (pageText(), "text/html; charset=utf-8");
+    if (slownessMs <= 0)
+    {
+        response.set_content (text, "text/html; charset=utf-8");
+        return;
+    }
+
+    // Twenty pieces, one after another, over the whole time.
+    response.set_chunked_content_provider ("text/html; charset=utf-8",
+                                           [text = std::move (text), pause = slownessMs / 20] (size_t offset, httplib::DataSink& sink) {
+                                               const auto piece = text.size() / 20 + 1;
+
+                                               if (offset >= text.size())
+                                               {
+                                                   sink.done();
+                                                   return true;
+                                               }
+
+                                               std::this_thread::sleep_for (std::chrono::milliseconds (pause));
+                                               return sink.write (text.data() + offset, std::min (piece, text.size() - offset));
+                                           });
 }
 
 void SessionPageServer::serveSiteFile (const httplib::Request& request, httplib::Response& response) const
@@ -143,6 +191,9 @@ void SessionPageServer::serveSiteFile (const httplib::Request& request, httplib:
     const auto path = juce::String (request.path).fromFirstOccurrenceOf ("/", false, false);
     const auto file = site.getChildFile (path);
     log.write ("file-requested", { { "path", juce::String (request.path) } });
+
+    if (! isLoggedIn (request, response))
+        return;
 
     // Only what lies in the folder.
     if (path.contains ("..") || ! file.isAChildOf (site) || ! file.existsAsFile())

@@ -56,6 +56,13 @@ public:
     // Answers "/" with a redirect (302) to this URL. Set before start().
     void setRedirect (const std::string& url);
 
+    // Asks for this user name and password (HTTP basic authentication) before "/" and the site's
+    // files; empty asks for none. Set before start().
+    void setLogin (const std::string& userAndPassword);
+
+    // Sends the page at "/" in pieces spread over this long (a heavy page on a slow server).
+    void setSlowness (int milliseconds);
+
 private:
     std::string pageText() const;
     bool startServing (const std::string& address, int port);
@@ -63,11 +70,13 @@ private:
     void holdConnections();
 
     void servePage (const httplib::Request&, httplib::Response&) const;
+    bool isLoggedIn (const httplib::Request&, httplib::Response&) const;
     void serveSiteFile (const httplib::Request&, httplib::Response&) const;
 
     EventLog& log;
     juce::File site;
-    std::string redirect;
+    std::string redirect, login;
+    int slownessMs = 0;
     std::atomic<Page> page;
     std::atomic<int> status { 200 };
     const int backAfterMs;

@@ -127,7 +127,15 @@ WebSocketServer::WebSocketServer (EventLog& logToUse)
 
 WebSocketServer::~WebSocketServer()
 {
-    stopPipe.stop();
+    stop();
+}
+
+void WebSocketServer::stop()
+{
+    if (listener < 0)
+        return;
+
+    stopPipe->stop();
 
     if (acceptor.joinable())
         acceptor.join();
@@ -142,12 +150,15 @@ WebSocketServer::~WebSocketServer()
     for (auto& connection : connections)
         connection.join();
 
-    if (listener >= 0)
-        close (listener);
+    connections.clear();
+    close (std::exchange (listener, -1));
+    log.write ("websocket-stopped");
 }
 
 bool WebSocketServer::start (const std::string& address, int port)
 {
+    stop();
+    stopPipe = std::make_unique<StopPipe>();
     listener = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     setsockopt (listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on));
@@ -158,7 +169,10 @@ bool WebSocketServer::start (const std::string& address, int port)
     inet_pton (AF_INET, address.c_str(), &local.sin_addr);
 
     if (bind (listener, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0 || listen (listener, 16) != 0)
+    {
+        close (std::exchange (listener, -1));
         return false;
+    }
 
     acceptor = std::thread ([this] { acceptConnections(); });
     log.write ("websocket-listening", { { "address", juce::String (address) }, { "port", port } });
@@ -167,7 +181,7 @@ bool WebSocketServer::start (const std::string& address, int port)
 
 void WebSocketServer::acceptConnections()
 {
-    while (stopPipe.waitForReadable (listener))
+    while (stopPipe->waitForReadable (listener))
     {
         const auto connection = accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
 

@@ -4,6 +4,8 @@
 #include "StopPipe.h"
 
 #include <list>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 // A WebSocket server beside the session page (RFC 6455, text messages only), for pages that keep
@@ -19,6 +21,10 @@ public:
     // Listens on address:port; false when the port cannot be bound.
     bool start (const std::string& address, int port);
 
+    // Closes every connection and stops listening, as a server that went away; start() again
+    // comes back.
+    void stop();
+
     WebSocketServer (const WebSocketServer&) = delete;
     WebSocketServer& operator= (const WebSocketServer&) = delete;
 
@@ -28,7 +34,7 @@ private:
 
     EventLog& log;
     int listener = -1;
-    StopPipe stopPipe;
+    std::unique_ptr<StopPipe> stopPipe;
     std::thread acceptor;
     std::mutex lock;
     std::list<std::thread> connections;

@@ -218,6 +218,11 @@ void LinuxWebView::setWhenAPageAsks (WhenAPageAsks answer)
                                                                                                                              : "leave" } });
 }
 
+void LinuxWebView::watchForActivity()
+{
+    child.send ({ WebViewKind::watchActivity, {} });
+}
+
 bool LinuxWebView::askThePageToClose()
 {
     if (! child.isRunning() || embedded == nullptr)
@@ -303,6 +308,26 @@ void LinuxWebView::received (const WebViewMessage& message)
         if (l != nullptr)
             l->pageHandedOver (text (0), text (1), message.field (2) == "1", text (3));
     }
+    else if (kind == WebViewKind::pageActivity)
+    {
+        if (l != nullptr)
+            l->pageActivity();
+    }
+    else if (kind == WebViewKind::loadProgress)
+    {
+        if (const auto number = message.number (0); number.has_value() && isAwaited (*number) && l != nullptr)
+            l->loadProgressed ((int) juce::jlimit ((std::int64_t) 0, (std::int64_t) 100, message.number (1).value_or (0)));
+    }
+    else if (kind == WebViewKind::loginAsked)
+    {
+        if (l != nullptr)
+            l->loginAsked (text (1));
+    }
+    else if (kind == WebViewKind::loginEnded)
+    {
+        if (l != nullptr)
+            l->loginEnded (message.field (1) == "1");
+    }
     else if (kind == WebViewKind::pageAsksBeforeClosing)
     {
         if (l != nullptr)
@@ -341,7 +366,12 @@ void LinuxWebView::load (const WebViewMessage& message)
         return;
 
     if (kind == WebViewKind::loadCommitted)
+    {
+        if (auto* l = listener())
+            l->loadCommitted();
+
         return;
+    }
 
     if (awaitedLoad == number)
         awaitedLoad.reset();

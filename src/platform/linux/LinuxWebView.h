@@ -42,6 +42,7 @@ public:
     void setWhenAPageAsks (WhenAPageAsks answer) override;
     bool askThePageToClose() override;
     int lastPageStatus() const override { return lastStatus; }
+    void watchForActivity() override;
 
     // Keys between the framework's KeyPress and X's key symbols, as the child's GTK has them.
     static std::pair<unsigned, unsigned> keyOf (const juce::KeyPress& key);

@@ -20,6 +20,39 @@ PageLoads::PageLoads (WebKitWebView* viewToUse, ParentChannel& channelToUse, Bro
     g_signal_connect (view, "load-changed", G_CALLBACK (changed), this);
     g_signal_connect (view, "load-failed", G_CALLBACK (failed), this);
     g_signal_connect (view, "web-process-terminated", G_CALLBACK (processEnded), this);
+    g_signal_connect (view, "notify::estimated-load-progress", G_CALLBACK (progressed), this);
+    g_signal_connect (view, "resource-load-started", G_CALLBACK (resourceStarted), this);
+}
+
+void PageLoads::resourceStarted (WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer self)
+{
+    // Every piece of a document or its resources that arrives is progress: a heavy page on a slow
+    // server arrives for long without the engine's estimate moving.
+    g_signal_connect (resource, "received-data", G_CALLBACK (received), self);
+}
+
+void PageLoads::received (WebKitWebResource*, guint64, gpointer self)
+{
+    auto& loads = *static_cast<PageLoads*> (self);
+    progressed (loads.view, nullptr, self);
+}
+
+void PageLoads::progressed (WebKitWebView* view, GParamSpec*, gpointer self)
+{
+    auto& loads = *static_cast<PageLoads*> (self);
+    const auto number = loads.tracker.current();
+    const auto percent = (int) (webkit_web_view_get_estimated_load_progress (view) * 100.0);
+
+    // Told in steps of a tenth, and a slow page's smaller steps once a second: enough to see a
+    // slow page arrive, and no flood.
+    const auto now = g_get_monotonic_time() / 1000;
+
+    if (! number.has_value() || (percent / 10 == loads.toldProgress / 10 && now - loads.toldProgressAt < 1000))
+        return;
+
+    loads.toldProgress = percent;
+    loads.toldProgressAt = now;
+    loads.channel.send ({ WebViewKind::loadProgress, { text (*number), std::to_string (percent) } });
 }
 
 PageLoads::~PageLoads()
@@ -39,6 +72,13 @@ void PageLoads::load (LoadTracker::Number number, const std::string& url)
 
     waitingRequest = { false, url };
     stopForTheWaitingLoad();
+}
+
+void PageLoads::warmUp()
+{
+    // Under a number of its own that nobody waits for: a load asked for meanwhile waits for it.
+    if (tracker.ownerAsks (0))
+        give ({ false, "about:blank" });
 }
 
 void PageLoads::reload (LoadTracker::Number number)
@@ -142,6 +182,7 @@ void PageLoads::changed (WebKitWebView*, WebKitLoadEvent event, gpointer self)
     {
         case WEBKIT_LOAD_STARTED:
             loads.clientLoadStarting = false;
+            loads.toldProgress = -1;
             loads.notShownKind.clear();
             loads.notShownWhy.clear();
             loads.channel.send ({ WebViewKind::loadStarted, { text (loads.tracker.started()), loads.currentUri() } });

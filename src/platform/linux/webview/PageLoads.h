@@ -21,6 +21,9 @@ public:
 
     void load (LoadTracker::Number number, const std::string& url);
     void reload (LoadTracker::Number number);
+
+    // A blank page, which has WebKit's processes started before the client's first load.
+    void warmUp();
     void stop();
 
     // The page asked to stay when the client's load would have left it: that load is given up.
@@ -32,6 +35,9 @@ public:
 
     // The session's origin: that of the client's last load.
     const std::string& origin() const noexcept { return pageOrigin; }
+
+    // The load under way, if any.
+    std::optional<LoadTracker::Number> current() const noexcept { return tracker.current(); }
 
     // From the view's policy decisions; true where decided here.
     bool decideNavigation (WebKitNavigationPolicyDecision* decision);
@@ -54,6 +60,9 @@ private:
     static void changed (WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean failed (WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
     static void processEnded (WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+    static void progressed (WebKitWebView*, GParamSpec*, gpointer self);
+    static void resourceStarted (WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer self);
+    static void received (WebKitWebResource*, guint64, gpointer self);
     static gboolean waitedTooLong (gpointer self);
 
     int statusOfDocument() const;
@@ -73,4 +82,8 @@ private:
 
     // Whether the last navigation of the main frame followed the user's click or key.
     bool navigationByGesture = false;
+
+    // The last progress told of the load under way, in percent.
+    int toldProgress = -1;
+    gint64 toldProgressAt = 0;
 };

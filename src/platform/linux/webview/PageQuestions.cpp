@@ -12,7 +12,7 @@ void PageQuestions::askToClose()
     // The engine runs the page's "beforeunload": a page that asks shows its question, and the view
     // says "close" once the page may go (at once for a page that does not ask). The page stays as
     // it is either way: what closing means is the client's.
-    closeAsked = true;
+    closeAsked = closeQuestionDue = true;
     webkit_web_view_try_close (view);
 }
 
@@ -23,7 +23,7 @@ gboolean PageQuestions::dialog (WebKitWebView*, WebKitScriptDialog* dialog, gpoi
     if (webkit_script_dialog_get_dialog_type (dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
         return FALSE;
 
-    if (questions.closeAsked)
+    if (std::exchange (questions.closeQuestionDue, false))
     {
         questions.channel.send ({ WebViewKind::pageAsksBeforeClosing, {} });
         return FALSE;
@@ -44,6 +44,8 @@ gboolean PageQuestions::dialog (WebKitWebView*, WebKitScriptDialog* dialog, gpoi
 void PageQuestions::closing (WebKitWebView*, gpointer self)
 {
     auto& questions = *static_cast<PageQuestions*> (self);
+
+    questions.closeQuestionDue = false;
 
     if (std::exchange (questions.closeAsked, false))
         questions.channel.send ({ WebViewKind::pageAgreedToClose, {} });

@@ -37,5 +37,9 @@ private:
     PageLoads& loads;
     ParentChannel& channel;
     Answer clientsAnswer = Answer::leave;
-    bool closeAsked = false;
+
+    // The client asked whether the page may close: the next question is about closing (and only
+    // that one: whatever the operator answers, later questions are about the client's loads), and
+    // the view's "close" says that the page agreed.
+    bool closeQuestionDue = false, closeAsked = false;
 };

@@ -32,15 +32,9 @@ WebChild::WebChild (int inputFd, int outputFd, mode_t umaskToUse)
 
 WebChild::~WebChild()
 {
-    // Everything that holds the view goes before the view.
-    focusAndSize.reset();
-    questions.reset();
+    // The page's windows and the view go first, while everything that hears their last signals
+    // (a load cancelled, a login question ended) is still there to hear them.
     windows.reset();
-    keys.reset();
-    downloads.reset();
-    bridge.reset();
-    loads.reset();
-    handOff.reset();
     page.reset();
 }
 
@@ -138,6 +132,10 @@ void WebChild::received (const WebViewMessage& message)
     {
         questions->askToClose();
     }
+    else if (kind == WebViewKind::watchActivity)
+    {
+        activity->watch();
+    }
 }
 
 void WebChild::start (const WebViewMessage& init)
@@ -170,7 +168,9 @@ void WebChild::start (const WebViewMessage& init)
     keys = std::make_unique<PageKeys> (view, page->window(), channel);
     windows = std::make_unique<PageWindows> (view, *loads, *handOff, *keys, channel);
     questions = std::make_unique<PageQuestions> (view, *loads, channel);
-    focusAndSize = std::make_unique<FocusAndSize> (view, page->desktopScale());
+    focusAndSize = std::make_unique<FocusAndSize> (view, page->window(), page->desktopScale());
+    activity = std::make_unique<PageActivity> (view, page->pageContent(), *loads, channel);
+    logins = std::make_unique<PageLogins> (view, page->window(), *loads, channel);
     ContextMenu::attach (view);
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
 
@@ -178,7 +178,7 @@ void WebChild::start (const WebViewMessage& init)
 
     // WebKit starts the processes that load and show pages with the first load: a blank page now
     // has them ready by the time the client asks for the session's.
-    webkit_web_view_load_uri (view, "about:blank");
+    loads->warmUp();
 }
 
 gboolean WebChild::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)

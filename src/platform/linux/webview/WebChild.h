@@ -3,9 +3,11 @@
 #include "BrowserHandOff.h"
 #include "Downloads.h"
 #include "FocusAndSize.h"
+#include "PageActivity.h"
 #include "PageBridge.h"
 #include "PageKeys.h"
 #include "PageLoads.h"
+#include "PageLogins.h"
 #include "PageQuestions.h"
 #include "PageView.h"
 #include "PageWindows.h"
@@ -51,4 +53,6 @@ private:
     std::unique_ptr<PageWindows> windows;
     std::unique_ptr<PageQuestions> questions;
     std::unique_ptr<FocusAndSize> focusAndSize;
+    std::unique_ptr<PageActivity> activity;
+    std::unique_ptr<PageLogins> logins;
 };

@@ -1,0 +1,183 @@
+#include "PageOnADesktop.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+using namespace ClientPicture;
+
+const juce::Point<int> stripOverThePage { 250, 3 }, fieldSpot { 100, 432 }, freeSpotOfThePage { 800, 250 };
+
+// The rich test page as a live application: it keeps its own state, and its WebSocket comes back
+// by itself when its server does.
+class LiveApplication : public PageOnADesktop
+{
+protected:
+    explicit LiveApplication (std::vector<std::string> options = {})
+        : PageOnADesktop ("web-application", std::move (options))
+    {
+    }
+
+    // Types into the page's field, and waits until the page has it.
+    bool typeIntoTheField (const std::vector<std::string>& keys, const juce::String& value)
+    {
+        return client->click (fieldSpot) && press (keys) && reported ("input", 5s, [&] (const juce::var& r) { return r["value"] == value; }).isObject();
+    }
+
+    void stopTheServer()
+    {
+        for (const auto* command : { "http off", "websocket off", "announce off" })
+            director.command (command);
+    }
+
+    void startTheServer()
+    {
+        for (const auto* command : { "http on", "websocket on", "announce on" })
+            director.command (command);
+    }
+
+    int linesLogged (const std::string& part)
+    {
+        const auto lines = client->process.outputLines();
+        return (int) std::count_if (lines.begin(), lines.end(), [&] (const std::string& l) { return l.find (part) != std::string::npos; });
+    }
+};
+
+// A server that stops for a while and comes back costs the operator nothing: the page, which tries
+// to reach its server all along, is never loaded again, keeps what was typed into it, and carries
+// on by itself; the strip says what goes on and goes when the page is back.
+TEST_F (LiveApplication, AServerRestartNeverCostsThePageItsState)
+{
+    startOnThePage();
+    ASSERT_TRUE (reported ("websocket open").isObject());
+    ASSERT_TRUE (typeIntoTheField ({ "c", "u", "e", "space", "1", "2" }, "cue 12"));
+
+    stopTheServer();
+    ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
+    MessageThread::idle (4s);
+    startTheServer();
+
+    EXPECT_TRUE (reported ("websocket open", 15s, [] (const juce::var& r) { return r["field"] == "cue 12"; }).isObject());
+    EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 15s));
+    EXPECT_TRUE (logged ("reconnected by itself: not loaded again"));
+    EXPECT_TRUE (reported ("loaded", 0ms).isVoid()) << "loaded again";
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 0ms).isObject()) << "asked for again";
+}
+
+// The operator answered a page's question once ("Stay on Page", closing the window); the server
+// restarts: the question never comes back, and the page stays as it is.
+TEST_F (LiveApplication, AnAnsweredQuestionIsNeverAskedAgain)
+{
+    startOnThePage();
+    ASSERT_TRUE (press ({ "u" }));
+    ASSERT_TRUE (reported ("unsaved work").isObject());
+    ASSERT_TRUE (display.run ({ "/usr/bin/wmctrl", "-c", "Quorel Client" }).status == std::optional<int> (0));
+    ASSERT_TRUE (logged ("the page asks before it is closed"));
+    ASSERT_TRUE (press ({ "Escape" }));
+    ASSERT_TRUE (client->shows (freeSpotOfThePage, pageBackground, 5s));
+
+    // The page's own WebSocket stays up: the page shows no sign of reconnecting, so it is loaded
+    // again, and the load is answered for it.
+    director.command ("http off");
+    ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
+    director.command ("http on");
+    EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 20s));
+
+    for (int second = 0; second < 5; ++second)
+    {
+        MessageThread::idle (1s);
+        EXPECT_TRUE (client->shows (freeSpotOfThePage, pageBackground, 0ms)) << "a question over the page";
+    }
+
+    EXPECT_EQ (linesLogged ("the page asks before it is closed"), 1);
+    EXPECT_TRUE (reported ("loaded", 0ms).isVoid());
+}
+
+// The list is a glance: the way back keeps the page alive behind the list, the same key (or
+// Escape) brings it back as it was, and so does Connect on its session; nothing is loaded. F5
+// still reloads it.
+TEST_F (LiveApplication, TheListIsAGlance)
+{
+    startOnThePage();
+    ASSERT_TRUE (typeIntoTheField ({ "c", "u", "e" }, "cue"));
+
+    ASSERT_TRUE (press ({ "alt+Home" }));
+    ASSERT_TRUE (client->shows (firstRow, selectedRow, 10s));
+    ASSERT_TRUE (press ({ "alt+Home" }));
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground, 10s));
+    EXPECT_TRUE (typeIntoTheField ({ "End", "s" }, "cues")) << "what was typed is still there";
+
+    ASSERT_TRUE (press ({ "alt+Home" }));
+    ASSERT_TRUE (client->shows (firstRow, selectedRow, 10s));
+    ASSERT_TRUE (press ({ "Escape" }));
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground, 10s));
+
+    ASSERT_TRUE (press ({ "alt+Home" }));
+    ASSERT_TRUE (client->shows (firstRow, selectedRow, 10s));
+    ASSERT_TRUE (client->click (connectButton));
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground, 10s));
+    EXPECT_TRUE (typeIntoTheField ({ "End", "!" }, "cues!"));
+    EXPECT_TRUE (reported ("loaded", 0ms).isVoid()) << "loaded again";
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 0ms).isObject()) << "asked for again";
+
+    ASSERT_TRUE (press ({ "F5" }));
+    EXPECT_TRUE (reported ("loaded").isObject());
+}
+
+// A page behind a login: the engine's question is shown over the panel with the keyboard, and the
+// page opens once it is answered; Cancel ends the connection with a word of its own at once.
+class LiveApplicationBehindALogin : public LiveApplication
+{
+protected:
+    LiveApplicationBehindALogin()
+        : LiveApplication ({ "--login", "operator:cue-light" })
+    {
+    }
+};
+
+TEST_F (LiveApplicationBehindALogin, AskedOverThePanelAndOpened)
+{
+    start (connecting());
+    ASSERT_TRUE (director.waitForEvent ("login-asked", 15s).isObject());
+    EXPECT_TRUE (logged ("asks for a user name and password"));
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->pixel (emptyListSpot) != listFill; }, 5s)) << "the question is over the panel";
+
+    // The engine's question has the keyboard: the user name, then the password.
+    MessageThread::idle (1s);
+    ASSERT_TRUE (press ({ "o", "p", "e", "r", "a", "t", "o", "r", "Tab", "c", "u", "e", "minus", "l", "i", "g", "h", "t", "Return" }));
+    EXPECT_TRUE (director.waitForEvent ("login-accepted", 15s).isObject());
+    EXPECT_TRUE (reported ("loaded").isObject());
+    EXPECT_TRUE (logged ("page accepted"));
+}
+
+TEST_F (LiveApplicationBehindALogin, CancelledEndsTheConnection)
+{
+    start (connecting());
+    ASSERT_TRUE (director.waitForEvent ("login-asked", 15s).isObject());
+    MessageThread::idle (1s);
+    ASSERT_TRUE (press ({ "Escape" }));
+    EXPECT_TRUE (client->dismissMessageBox ("Login needed", 5000));
+    EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
+    EXPECT_TRUE (logged ("was cancelled"));
+    EXPECT_EQ (linesLogged ("no page after"), 0);
+}
+
+// A heavy page on a slow server arrives over 15 s: the client waits while it keeps arriving, and
+// says so on the connecting line.
+class LiveApplicationOnASlowServer : public LiveApplication
+{
+protected:
+    LiveApplicationOnASlowServer()
+        : LiveApplication ({ "--slow", "15000" })
+    {
+    }
+};
+
+TEST_F (LiveApplicationOnASlowServer, ArrivesOverFifteenSeconds)
+{
+    start (connecting());
+    EXPECT_TRUE (logged ("page accepted", 40s));
+    EXPECT_TRUE (reported ("loaded", 5s).isObject());
+    EXPECT_EQ (linesLogged ("load failed"), 0);
+}
+} // namespace
