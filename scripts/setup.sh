@@ -24,6 +24,8 @@ if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev clang-format git
         xvfb xdotool x11-utils xsettingsd dbus-daemon
+        # a desktop without a session bus, where libdbus would start one of its own
+        dbus-x11
         # a window manager for the desktop tests, and a file manager's part in a drag
         openbox wmctrl python3-gi gir1.2-gtk-3.0
         dpkg-dev file lintian
