@@ -20,6 +20,11 @@ namespace
 {
 // What the command line asked for, read before the framework starts.
 CommandLine commandLine;
+
+// Whether the display has the X server's screen saver extension, through which the framework
+// holds the screen saver off. XWayland has none, and asking for it there made Xlib print that
+// it is missing at every start and quit.
+bool displayHasScreenSaverExtension = true;
 } // namespace
 
 // The application: one main window whose content is the main component, the display kept awake
@@ -50,7 +55,9 @@ public:
         auto content = std::make_unique<MainComponent> (MainComponent::StartOptions { commandLine.connectAddress });
         queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (content));
-        juce::Desktop::setScreenSaverEnabled (false);
+        if (displayHasScreenSaverExtension)
+            juce::Desktop::setScreenSaverEnabled (false);
+
         screenSaverInhibitor = std::make_unique<ScreenSaverInhibitor> (getApplicationName(), "Showing Quorel Director sessions");
     }
 
@@ -64,6 +71,7 @@ public:
 
         // The framework lets the screen saver run again when its desktop goes away, after the
         // windowing system is gone; done here, it needs no second connection to the display.
+        // (Where it was never held off, this asks the display for nothing.)
         juce::Desktop::setScreenSaverEnabled (true);
     }
 
@@ -132,12 +140,15 @@ private:
 //==============================================================================
 namespace
 {
-// Whether there is a display to open windows on; the framework cannot start without one.
+// Whether there is a display to open windows on (the framework cannot start without one); also
+// notes what of it the client asks for later.
 bool displayCanBeOpened()
 {
 #if JUCE_LINUX || JUCE_BSD
     if (auto* display = XOpenDisplay (nullptr))
     {
+        int opcode = 0, firstEvent = 0, firstError = 0;
+        displayHasScreenSaverExtension = XQueryExtension (display, "MIT-SCREEN-SAVER", &opcode, &firstEvent, &firstError) != 0;
         XCloseDisplay (display);
         return true;
     }

@@ -180,6 +180,36 @@ TEST (Desktop, HoldsOffTheDesktopsScreenSaverWhileItRuns)
     EXPECT_EQ (bus.calls(), released);
 }
 
+// The client holds the X server's screen saver off where the display has the extension for that;
+// a display without it (XWayland has none) is not asked for it, which made Xlib print that it
+// was missing at every start and quit.
+TEST (Desktop, TheScreenSaverExtensionIsAskedForOnlyWhereTheDisplayHasIt)
+{
+    for (const auto hasExtension : { true, false })
+    {
+        SCOPED_TRACE (hasExtension ? "with the extension" : "without it");
+        PrivateDisplay display ("1280x800x24", hasExtension ? std::vector<std::string> {} : std::vector<std::string> { "-extension", "MIT-SCREEN-SAVER" });
+        ASSERT_FALSE (display.name().empty());
+
+        TemporaryHome home;
+        RunningClient client (home, { QUOREL_CLIENT_PATH, {}, {}, {}, true }, display.name());
+        ASSERT_TRUE (client.waitForWindow().has_value());
+        ASSERT_EQ (client.screen.screenSaverIsOn().has_value(), hasExtension);
+
+        if (hasExtension)
+        {
+            // Past the time-out, the screen saver would be on by now.
+            client.screen.setScreenSaverTimeout (1);
+            MessageThread::idle (2500ms);
+            EXPECT_EQ (client.screen.screenSaverIsOn(), std::optional<bool> (false));
+        }
+
+        EXPECT_EQ (client.quit(), std::optional<int> (0));
+        client.process.waitForEndOfOutput (2s);
+        EXPECT_EQ (countLines (client, "MIT-SCREEN-SAVER"), 0u);
+    }
+}
+
 // The desktop asks for 100 % and for 200 % through XSETTINGS, as GNOME publishes it on X11: the
 // panel and the page are drawn at that scale together, and the stored size stays in logical
 // pixels.
