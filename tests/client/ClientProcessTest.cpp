@@ -64,6 +64,7 @@ struct StoredSizeCase
     const char* what;
     juce::var width, height;
     int expectedWidth, expectedHeight; // 0: the screen's
+    int storedWidth = 0, storedHeight = 0; // stored at quit; 0: the expected size
 };
 
 TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
@@ -73,8 +74,8 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
         { "a width stored as text", "1200", 640, 1200, 640 },
         { "below the minimum", 300, 200, 500, 500 },
         { "text that is no number", "wide", 600, 500, 600 },
-        // No window larger than the screen.
-        { "beyond the screen and the maximum", 200000, 150000, 0, 0 },
+        // No window larger than the screen; the size within the limits is kept for a larger one.
+        { "beyond the screen and the maximum", 200000, 150000, 0, 0, 100000, 100000 },
     };
 
     for (const auto& c : cases)
@@ -93,7 +94,7 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
         EXPECT_EQ (window->bounds.getHeight(), expectedHeight);
 
         ASSERT_EQ (client.quit(), std::optional<int> (0));
-        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (expectedWidth, expectedHeight)));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (c.storedWidth > 0 ? c.storedWidth : expectedWidth, c.storedHeight > 0 ? c.storedHeight : expectedHeight)));
     }
 }
 

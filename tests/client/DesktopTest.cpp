@@ -250,6 +250,72 @@ TEST (Desktop, ThePanelAndThePageFollowTheDesktopsScale)
         EXPECT_TRUE (home.storedState().isEquivalentTo (sized (600, 500)));
     }
 }
+// At 150 % (Xft/DPI 147456) on a screen 1000 pixels high, a window of the default size, or of a
+// stored size larger than the screen, is fitted into the work area with its window manager's
+// frame. The size stored stays the one asked for, in logical pixels, unless the user resized the
+// window.
+TEST (Desktop, AtOneAndAHalfTimesTheWindowFitsTheScreen)
+{
+    PrivateDisplay display ("1500x1000x24");
+    ASSERT_FALSE (display.name().empty());
+    ASSERT_TRUE (display.startWindowManager());
+
+    TemporaryHome settingsHome;
+    const auto settings = settingsHome.folder().getChildFile ("xsettingsd.conf");
+    settings.replaceWithText ("Xft/DPI 147456\n");
+    ChildProcess xsettings ({ { "/usr/bin/xsettingsd", "-c", settings.getFullPathName().toStdString() }, { { "DISPLAY", display.name() } } });
+    X11Screen screen (display.name());
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return screen.selectionHasOwner ("_XSETTINGS_S0"); }, 5s));
+
+    const struct
+    {
+        const char* what;
+        std::optional<juce::Point<int>> stored, resizedTo; // resizedTo: by the user, in screen pixels
+        juce::Point<int> storedAtQuit;
+    } cases[] = {
+        { "the default size", std::nullopt, std::nullopt, { 1000, 700 } },
+        { "a stored size", juce::Point<int> (1200, 800), std::nullopt, { 1200, 800 } },
+        { "resized by the user", juce::Point<int> (1200, 800), juce::Point<int> (1050, 780), { 700, 520 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+
+        if (c.stored.has_value())
+            home.storeState (sized (c.stored->x, c.stored->y));
+
+        RunningClient client (home, {}, display.name());
+        ASSERT_TRUE (client.waitForWindow().has_value());
+
+        // The window with its frame (left, right, top, bottom) inside the screen.
+        juce::Rectangle<int> framed;
+        const auto fits = [&] {
+            const auto window = client.waitForWindow();
+            const auto frame = client.screen.property (window->id, "_NET_FRAME_EXTENTS").numbers;
+
+            if (frame.size() != 4)
+                return false;
+
+            framed = window->bounds.withTrimmedLeft ((int) -frame[0]).withTrimmedRight ((int) -frame[1]).withTrimmedTop ((int) -frame[2]).withTrimmedBottom ((int) -frame[3]);
+            return juce::Rectangle<int> (1500, 1000).contains (framed);
+        };
+        EXPECT_TRUE (MessageThread::waitUntil (fits, 5s)) << framed.toString();
+        EXPECT_GT (framed.getHeight(), 980) << "as large as the screen allows";
+
+        if (c.resizedTo.has_value())
+        {
+            const auto size = std::to_string (c.resizedTo->x) + "," + std::to_string (c.resizedTo->y);
+            ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-r", "Quorel Client", "-e", "0,-1,-1," + size }).status, std::optional<int> (0));
+            EXPECT_TRUE (MessageThread::waitUntil ([&] { return client.waitForWindow()->bounds.getBottomRight() - client.window.bounds.getPosition() == *c.resizedTo; }, 5s));
+        }
+
+        EXPECT_EQ (client.quit(), std::optional<int> (0));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (c.storedAtQuit.x, c.storedAtQuit.y))) << home.storedState().toXmlString();
+    }
+}
+
 // Under a window manager (openbox, on a display of the test's own), the window is a desktop
 // window like any other: the frame resizes it down to its limits, it can be maximised, task
 // switchers and wmctrl show its title, and it carries the client's icon.
