@@ -16,6 +16,8 @@ packages=(
     libdbus-1-dev
     # the Director simulator's HTTP server
     libcpp-httplib-dev
+    # the application icon's PNG sizes, rendered from its SVG at build time
+    librsvg2-bin
     # pages of other servers, and the download folder, open in the desktop's own programs
     xdg-utils
 )
