@@ -12,11 +12,7 @@ constexpr int connectWidth = 120;
 ConnectionLostStrip::ConnectionLostStrip()
 {
     for (auto* button : { &connectButton, &sessionsButton })
-    {
         PanelColours::applyTo (*button);
-        button->setWantsKeyboardFocus (true);
-        button->setMouseClickGrabsKeyboardFocus (false); // the page keeps the keys
-    }
 
     connectButton.setButtonText ("Connect there");
     sessionsButton.setButtonText ("Sessions");
