@@ -207,18 +207,15 @@ void SessionControlComponent::timerCallback()
 //==============================================================================
 void SessionControlComponent::selectSession (juce::String id)
 {
-    const auto keysInTheList = listHasFocus();
     markSelected (id);
     repaint();
     toFront (true);
-
-    // The keyboard follows the selection within the list.
-    if (keysInTheList)
-        giveTheListTheKeyboard();
 }
 
 void SessionControlComponent::markSelected (const juce::String& id)
 {
+    const auto keysInTheList = listHasFocus();
+
     for (auto& [key, entry] : sessions)
     {
         if (key == id)
@@ -232,6 +229,11 @@ void SessionControlComponent::markSelected (const juce::String& id)
 
     manualButton.setToggleState (id.isEmpty(), juce::dontSendNotification);
     updateListFocusStop();
+
+    // The keyboard follows the selection within the list: Return there connects to what is
+    // selected.
+    if (keysInTheList)
+        giveTheListTheKeyboard();
 
     // The session the user picked is picked again when it comes back after it went silent; one
     // the user turned away from is not.
@@ -373,7 +375,8 @@ bool SessionControlComponent::listHasFocus()
 
 void SessionControlComponent::giveTheListTheKeyboard()
 {
-    if (isShowing())
+    // A dialog that is open (the address dialog) keeps the keyboard.
+    if (isShowing() && ! isCurrentlyBlockedByAnotherModalComponent())
         currentListEntry().grabKeyboardFocus();
 }
 
