@@ -383,6 +383,52 @@ TEST (Desktop, TheWindowManagerCanResizeAndMaximiseTheWindow)
     EXPECT_EQ (client.quit(), std::optional<int> (0));
 }
 
+// An operator with the keyboard alone, under a window manager: Tab and Space select the session,
+// turn "Auto" on and connect; back at the list, Shift+Tab and Return open "Manual IP", whose
+// field takes what is typed even where the desktop left its keyboard with the main window (as
+// openbox did once after a page had been shown).
+TEST (Desktop, ThePanelAndTheAddressDialogByKeyboardAlone)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE (display.name().empty());
+    ASSERT_TRUE (display.startWindowManager());
+
+    DirectorSimulator director ({ "--quiet", "--session", "name=Main Stage,id=main-stage" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+
+    TemporaryHome home;
+    RunningClient client (home, { QUOREL_CLIENT_PATH, {}, {}, {}, true }, display.name());
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+    ASSERT_TRUE (client.shows (firstRow, sessionRow)) << "the session is listed";
+
+    // Keys as the operator types them, into whatever window has the desktop's keyboard.
+    const auto type = [&] (std::vector<std::string> keys) {
+        keys.insert (keys.begin(), { "/usr/bin/xdotool", "key", "--delay", "150" });
+        return display.run (keys).status == std::optional<int> (0);
+    };
+
+    // The window manager gives the new window the keyboard; the list has it: "Manual IP", then
+    // the session, "Auto" and "Connect".
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return display.run ({ "/usr/bin/xdotool", "getwindowfocus" }).lines == std::vector<std::string> { std::to_string (window->id) }; }, 5s));
+    ASSERT_TRUE (type ({ "Tab", "space", "Tab", "space", "Tab", "space" }));
+    ASSERT_TRUE (director.pageReported ("loaded"));
+
+    ASSERT_TRUE (type ({ "alt+Home" }));
+    ASSERT_TRUE (client.shows (firstRow, selectedRow)) << "back at the list, the session selected";
+    ASSERT_TRUE (type ({ "shift+Tab", "Return" }));
+    const auto dialog = client.screen.waitForWindow ("Enter manual IP", client.process.pid(), 10000);
+    ASSERT_TRUE (dialog.has_value());
+
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window->id) }).status, std::optional<int> (0));
+    ASSERT_TRUE (type ({ "1", "2", "7", "period", "0", "period", "0", "period", "1", "Return" }));
+    EXPECT_TRUE (director.pageReported ("loaded")) << "the typed address was opened";
+    EXPECT_TRUE (client.screen.findWindows ("IP not valid", client.process.pid()).empty());
+
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+    EXPECT_EQ (home.storedState()[PropertyIDs::autoConnectionUrl].toString(), "http://127.0.0.1:51561/") << "Auto was turned on by Space";
+}
+
 // A window manager that starts after the client (an autostart, a restarted window manager) finds
 // the window's protocols and hints there: its close button quits the client as the client's own
 // quit does.
