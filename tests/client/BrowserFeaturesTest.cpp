@@ -118,6 +118,9 @@ TEST_F (BrowserFeatures, ThePageHasTheKeyboardAndTheViewsSizeWhenShown)
         SCOPED_TRACE ("--connect, then the way back and Return in the list");
         startOnThePage();
         EXPECT_TRUE (pageHasTheKeyboard());
+
+        // The list selects the shown page's session if it has heard it by then.
+        ASSERT_TRUE (logged ("session heard"));
         ASSERT_TRUE (press ({ "alt+Home" }));
         ASSERT_TRUE (client->shows (firstRow, selectedRow));
         ASSERT_TRUE (press ({ "Return" }));
@@ -184,7 +187,7 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
     quitClient();
 
     const auto stateBefore = home.readStateFile();
-    const auto zoomFile = home.folder().getChildFile (".config/Quorel Client/page-zoom.json");
+    const auto zoomFile = home.folder().getChildFile (".config/quorel-client/page-zoom.json");
     EXPECT_TRUE (zoomFile.existsAsFile());
     EXPECT_TRUE (zoomFile.loadFileAsString().contains ("127.0.0.1:51561")) << zoomFile.loadFileAsString();
 
@@ -220,6 +223,7 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
 TEST_F (BrowserFeatures, AWayBackKeyLeavesAPageThatTakesEveryKey)
 {
     startOnThePage();
+    ASSERT_TRUE (logged ("session heard")); // so that the list selects it when it comes back
 
     for (int time = 1; time <= 2; ++time)
     {
