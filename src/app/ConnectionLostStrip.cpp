@@ -18,7 +18,6 @@ ConnectionLostStrip::ConnectionLostStrip()
     sessionsButton.setButtonText ("Sessions");
     addChildComponent (connectButton);
     addAndMakeVisible (sessionsButton);
-    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
 ConnectionLostStrip::~ConnectionLostStrip() = default;

@@ -271,8 +271,8 @@ TEST (PanelKeyboard, SpaceAndReturnToggleAuto)
     }
 }
 
-// In the list, Up and Down take the keyboard along with the selection, and Space selects the
-// entry with the keyboard; the ring is drawn over the entry's own edge and nowhere else.
+// In the list, the keyboard goes along with the selection, and Space selects the entry with the
+// keyboard; the ring is drawn over the entry's own edge and nowhere else.
 TEST (PanelKeyboard, TheKeyboardMovesWithTheSelectionInTheList)
 {
     OnMessageThread<PanelOnScreen> fixture;
@@ -291,6 +291,12 @@ TEST (PanelKeyboard, TheKeyboardMovesWithTheSelectionInTheList)
         EXPECT_TRUE (p.press (juce::KeyPress::upKey));
         EXPECT_TRUE (p.panel.manualButton.getToggleState());
         EXPECT_EQ (p.focused(), &p.panel.manualButton);
+
+        // The selection made for the list (the shown session, after the way back) takes the
+        // keyboard along, so that Return connects to it.
+        p.panel.keepSelected ("c");
+        EXPECT_EQ (p.focused(), p.button ("c"));
+        p.panel.selectSession ({});
 
         // Tab to the list's stop, "a" (nothing is selected), and Space selects it.
         EXPECT_TRUE (p.press (juce::KeyPress::tabKey));
