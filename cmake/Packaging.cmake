@@ -24,11 +24,29 @@ foreach(document quorel-client.1 changelog)
 endforeach()
 add_custom_target(packaging_documents ALL DEPENDS "${compressed}/quorel-client.1.gz" "${compressed}/changelog.gz")
 
+# The icon in the sizes of the hicolor theme beside the drawing, for the menus, docks and task
+# switchers that show no SVG; rendered from the drawing at build time.
+find_program(QUOREL_RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon "${PROJECT_SOURCE_DIR}/packaging/linux/quorel-client.svg")
+set(rendered_icons)
+foreach(size 16 22 24 32 48 64 128 256)
+    set(rendered "${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/quorel-client.png")
+    add_custom_command(OUTPUT "${rendered}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}"
+        COMMAND "${QUOREL_RSVG_CONVERT}" --width ${size} --height ${size} --output "${rendered}" "${icon}"
+        DEPENDS "${icon}"
+        VERBATIM)
+    list(APPEND rendered_icons "${rendered}")
+    install(FILES "${rendered}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+add_custom_target(packaging_icons ALL DEPENDS ${rendered_icons})
+
 install(TARGETS quorel-client RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The web child is a private program of the client's, where Debian keeps those.
 install(TARGETS quorel-client-web RUNTIME DESTINATION "lib/quorel-client")
 install(FILES packaging/linux/quorel-client.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES packaging/linux/quorel-client.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES packaging/linux/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quorel-client)
 install(FILES "${compressed}/quorel-client.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES LICENSE packaging/linux/copyright "${compressed}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quorel-client")
 
@@ -44,6 +62,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_QUOREL_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/PackageStrip.cmake")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorel Client developers <quorel-client@example.org>")

@@ -16,6 +16,8 @@ packages=(
     libdbus-1-dev
     # the Director simulator's HTTP server
     libcpp-httplib-dev
+    # the application icon's PNG sizes, rendered from its SVG at build time
+    librsvg2-bin
     # pages of other servers, and the download folder, open in the desktop's own programs
     xdg-utils
 )
@@ -24,6 +26,8 @@ if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev clang-format git
         xvfb xdotool x11-utils xsettingsd dbus-daemon
+        # a desktop without a session bus, where libdbus would start one of its own
+        dbus-x11
         # a window manager for the desktop tests, and a file manager's part in a drag
         openbox wmctrl python3-gi gir1.2-gtk-3.0
         dpkg-dev file lintian

@@ -1,10 +1,9 @@
 #include "AutosaveFile.h"
 
+#include "../shared/RegularFile.h"
 #include "../shared/Utf8.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,60 +172,10 @@ bool holdsWellFormedTree (const void* data, size_t numBytes)
     return TreeChecker (data, numBytes).tree();
 }
 
-namespace
-{
-// The bytes of a regular file of at most maxFileSize bytes. Whatever else stands at the path (a
-// named pipe, a device, a folder) yields nothing, and nothing here can wait: a named pipe
-// without a writer would block an ordinary open for good.
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::String& whyNot)
-{
-    const auto fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-
-    if (fd < 0)
-    {
-        whyNot = errno == ENOENT ? "there is no such file" : errno == ENXIO ? "it is not a regular file"
-                                                                            : juce::String (std::strerror (errno));
-        return std::nullopt;
-    }
-
-    std::optional<juce::MemoryBlock> result;
-    struct stat info = {};
-
-    if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        whyNot = "it is not a regular file";
-    else if (info.st_size > maxFileSize)
-        whyNot = "it is larger than " + juce::String (maxFileSize) + " bytes";
-    else
-    {
-        juce::MemoryBlock bytes ((size_t) info.st_size);
-        size_t filled = 0;
-
-        while (filled < bytes.getSize())
-        {
-            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
-
-            if (got < 0 && errno == EINTR)
-                continue;
-
-            if (got <= 0)
-                break;
-
-            filled += (size_t) got;
-        }
-
-        bytes.setSize (filled);
-        result = std::move (bytes);
-    }
-
-    close (fd);
-    return result;
-}
-} // namespace
-
 juce::ValueTree read (const juce::File& file, juce::String* whyNone)
 {
     juce::String whyNot;
-    const auto bytes = readRegularFile (file, whyNot);
+    const auto bytes = RegularFile::read (file, maxFileSize, whyNot);
 
     if (bytes.has_value() && ! holdsWellFormedTree (bytes->getData(), bytes->getSize()))
         whyNot = "it does not hold a well-formed state tree";

@@ -12,17 +12,12 @@ constexpr int connectWidth = 120;
 ConnectionLostStrip::ConnectionLostStrip()
 {
     for (auto* button : { &connectButton, &sessionsButton })
-    {
         PanelColours::applyTo (*button);
-        button->setWantsKeyboardFocus (true);
-        button->setMouseClickGrabsKeyboardFocus (false); // the page keeps the keys
-    }
 
     connectButton.setButtonText ("Connect there");
     sessionsButton.setButtonText ("Sessions");
     addChildComponent (connectButton);
     addAndMakeVisible (sessionsButton);
-    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
 ConnectionLostStrip::~ConnectionLostStrip() = default;

@@ -15,8 +15,6 @@ DownloadNotice::DownloadNotice()
     for (auto* button : { &openFolderButton, &closeButton })
     {
         PanelColours::applyTo (*button);
-        button->setWantsKeyboardFocus (true);
-        button->setMouseClickGrabsKeyboardFocus (false); // the page keeps the keys
         addAndMakeVisible (*button);
     }
 

@@ -20,6 +20,11 @@ namespace
 {
 // What the command line asked for, read before the framework starts.
 CommandLine commandLine;
+
+// Whether the display has the X server's screen saver extension, through which the framework
+// holds the screen saver off. XWayland has none, and asking for it there made Xlib print that
+// it is missing at every start and quit.
+bool displayHasScreenSaverExtension = true;
 } // namespace
 
 // The application: one main window whose content is the main component, the display kept awake
@@ -50,7 +55,9 @@ public:
         auto content = std::make_unique<MainComponent> (MainComponent::StartOptions { commandLine.connectAddress });
         queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (content));
-        juce::Desktop::setScreenSaverEnabled (false);
+        if (displayHasScreenSaverExtension)
+            juce::Desktop::setScreenSaverEnabled (false);
+
         screenSaverInhibitor = std::make_unique<ScreenSaverInhibitor> (getApplicationName(), "Showing Quorel Director sessions");
     }
 
@@ -64,6 +71,7 @@ public:
 
         // The framework lets the screen saver run again when its desktop goes away, after the
         // windowing system is gone; done here, it needs no second connection to the display.
+        // (Where it was never held off, this asks the display for nothing.)
         juce::Desktop::setScreenSaverEnabled (true);
     }
 
@@ -75,7 +83,8 @@ public:
     void anotherInstanceStarted (const juce::String&) override {}
 
     //==============================================================================
-    class MainWindow final : public juce::DocumentWindow
+    class MainWindow final : public juce::DocumentWindow,
+                             private juce::Timer
     {
     public:
         MainWindow (const juce::String& name, std::unique_ptr<MainComponent> content)
@@ -86,11 +95,11 @@ public:
             setResizable (true, false);
             setResizeLimits (500, 500, 100000, 100000);
 
-            // A stored size larger than the screen (an edited or damaged state file) would make a
-            // window that the display cannot show and whose back buffer alone takes gigabytes.
-            const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-            const auto fits = screen != nullptr ? screen->userArea : getBounds();
-            centreWithSize (juce::jmin (getWidth(), fits.getWidth()), juce::jmin (getHeight(), fits.getHeight()));
+            // A stored or default size larger than the screen (a desktop at 150 %, an edited
+            // state file) would make a window that runs off the screen, or that the display
+            // cannot show at all and whose back buffer alone takes gigabytes. The window manager's
+            // frame is not known before the window is shown; it is counted in once it is.
+            placeInWorkArea ({}, true);
 
             // The native window is made only now, finished: on Linux every change of window
             // style made after it exists shows it for a moment, at 128 x 128 in the corner.
@@ -101,6 +110,7 @@ public:
                 peer->setIcon (ApplicationIcon::create (64));
 
             setVisible (true);
+            startTimer (frameCheckIntervalMs);
         }
 
         // The window's base was built before the main component made its look-and-feel the
@@ -119,6 +129,51 @@ public:
         }
 
     private:
+        // Centres the window (its frame included) in the screen's work area, smaller where it
+        // does not fit; unless asked to centre it anyway, a window that fits stays where it is.
+        // The main component keeps the size it was asked for to store, for as long as it has the
+        // fitted size.
+        void placeInWorkArea (juce::BorderSize<int> frame, bool centreAnyway)
+        {
+            const auto& displays = juce::Desktop::getInstance().getDisplays();
+            const auto* screen = isOnDesktop() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
+
+            if (screen == nullptr)
+                return;
+
+            // At another scale than 1, the framework rounds the frame down to logical pixels and
+            // places the window by that: a margin of two logical pixels keeps the frame inside.
+            const auto margin = frame.isEmpty() || juce::approximatelyEqual (screen->scale, 1.0) ? 0 : 2;
+            const auto area = frame.subtractedFrom (screen->userArea).reduced (margin);
+
+            if (! centreAnyway && area.contains (getScreenBounds()))
+                return;
+
+            const juce::Point<int> askedFor { getWidth(), getHeight() };
+            setBounds (area.withSizeKeepingCentre (juce::jmin (getWidth(), area.getWidth()), juce::jmin (getHeight(), area.getHeight())));
+
+            if (auto* main = dynamic_cast<MainComponent*> (getContentComponent()); main != nullptr && askedFor != juce::Point<int> (getWidth(), getHeight()))
+                main->sizeFittedToScreen (askedFor);
+        }
+
+        // The window manager says how large its frame is soon after the window is shown; without
+        // one (or with a frame of nothing), the window was placed right at the start.
+        void timerCallback() override
+        {
+            const auto* peer = getPeer();
+            const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+            const auto known = frame && ! (*frame).isEmpty();
+
+            if (known || ++frameChecks * frameCheckIntervalMs >= frameWaitMs)
+                stopTimer();
+
+            if (known)
+                placeInWorkArea (*frame, false);
+        }
+
+        static constexpr int frameCheckIntervalMs = 50, frameWaitMs = 5000;
+        int frameChecks = 0;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
@@ -132,12 +187,15 @@ private:
 //==============================================================================
 namespace
 {
-// Whether there is a display to open windows on; the framework cannot start without one.
+// Whether there is a display to open windows on (the framework cannot start without one); also
+// notes what of it the client asks for later.
 bool displayCanBeOpened()
 {
 #if JUCE_LINUX || JUCE_BSD
     if (auto* display = XOpenDisplay (nullptr))
     {
+        int opcode = 0, firstEvent = 0, firstError = 0;
+        displayHasScreenSaverExtension = XQueryExtension (display, "MIT-SCREEN-SAVER", &opcode, &firstEvent, &firstError) != 0;
         XCloseDisplay (display);
         return true;
     }

@@ -67,7 +67,8 @@ MainComponent::MainComponent (StartOptions options)
 
 MainComponent::~MainComponent()
 {
-    storedState.setSize ({ getWidth(), getHeight() });
+    const juce::Point<int> size { getWidth(), getHeight() };
+    storedState.setSize (size == sizeFitted ? sizeAskedFor : size);
     saveMasterNode();
 
     // The stop request wakes the listener at once.
@@ -187,6 +188,16 @@ void MainComponent::saveMasterNode()
 void MainComponent::connectToSession (const juce::String& address)
 {
     connection.connectTo (address, sessionControl.selectedSession);
+}
+
+void MainComponent::sizeFittedToScreen (juce::Point<int> askedFor)
+{
+    // Fitted again from the size it was fitted to (once the window manager's frame is known), it
+    // was still asked for the first size.
+    if (askedFor != sizeFitted)
+        sizeAskedFor = askedFor;
+
+    sizeFitted = { getWidth(), getHeight() };
 }
 
 juce::WebBrowserComponent::Options MainComponent::createBrowserOptions()

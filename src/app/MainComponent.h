@@ -53,6 +53,12 @@ public:
     // Starts loading the session's web interface at "http://" + address + ":51561".
     void connectToSession (const juce::String& address);
 
+    // The window made the component smaller than askedFor to fit it on the screen. For as long
+    // as the component keeps the fitted size, askedFor is the size it stores: a smaller screen
+    // or a larger desktop scale does not shrink the stored size for good; a size that the user
+    // gave it is stored as it is.
+    void sizeFittedToScreen (juce::Point<int> askedFor);
+
     BrowserComponent browser;
     juce::ValueTree masterNode;
     bool autoConnecting = false;
@@ -75,6 +81,7 @@ private:
     void setFullScreen (bool shouldBeFullScreen, bool forThePage);
 
     const StartOptions startOptions;
+    juce::Point<int> sizeAskedFor, sizeFitted;
     bool fullScreenForThePage = false;
     int closeRequests = 0;
     bool pageAskedBeforeClosing = false;

@@ -11,6 +11,32 @@ constexpr const char* service = "org.freedesktop.ScreenSaver";
 constexpr const char* path = "/org/freedesktop/ScreenSaver";
 constexpr const char* interface = "org.freedesktop.ScreenSaver";
 constexpr int callTimeoutMs = 1000;
+
+// The session bus's address: the environment's, else the user's bus in XDG_RUNTIME_DIR; empty
+// when there is none. An address by which the library would start a bus of its own
+// ("autolaunch:", dbus-launch's bus for the display, which outlives the client) counts as none,
+// and so does one that turns the bus off ("disabled:", set for the web view where there is none).
+std::string sessionBusAddress()
+{
+    juce::StringArray usable;
+
+    for (const auto& address : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("DBUS_SESSION_BUS_ADDRESS", {}), ";", {}))
+        if (address.isNotEmpty() && ! address.startsWith ("autolaunch:") && ! address.startsWith ("disabled:"))
+            usable.add (address);
+
+    if (! usable.isEmpty())
+        return usable.joinIntoString (";").toStdString();
+
+    const auto runtimeFolder = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+
+    if (runtimeFolder.isEmpty() || ! juce::File (runtimeFolder).getChildFile ("bus").exists())
+        return {};
+
+    auto* escaped = dbus_address_escape_value (juce::File (runtimeFolder).getChildFile ("bus").getFullPathName().toRawUTF8());
+    const auto address = "unix:path=" + std::string (escaped != nullptr ? escaped : "");
+    dbus_free (escaped);
+    return address;
+}
 } // namespace
 
 // A private connection: the hold belongs to it, and goes with it at the latest.
@@ -51,12 +77,11 @@ struct ScreenSaverInhibitor::Bus
 
 ScreenSaverInhibitor::ScreenSaverInhibitor (const juce::String& applicationName, const juce::String& reason)
 {
-    // Without an address or the user's bus, the library would start a bus of its own for the
-    // display (and leave it running).
-    const auto runtimeFolder = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    // The bus is opened by its address, never as "the session bus": without one, the library
+    // would start a bus of its own for the display and leave it running.
+    const auto address = sessionBusAddress();
 
-    if (juce::SystemStats::getEnvironmentVariable ("DBUS_SESSION_BUS_ADDRESS", {}).isEmpty()
-        && (runtimeFolder.isEmpty() || ! juce::File (runtimeFolder).getChildFile ("bus").exists()))
+    if (address.empty())
     {
         Log::info ("no session bus, so the desktop's screen saver is not held off");
         return;
@@ -64,7 +89,14 @@ ScreenSaverInhibitor::ScreenSaverInhibitor (const juce::String& applicationName,
 
     DBusError error;
     dbus_error_init (&error);
-    auto* connection = dbus_bus_get_private (DBUS_BUS_SESSION, &error);
+    auto* connection = dbus_connection_open_private (address.c_str(), &error);
+
+    if (connection != nullptr && ! dbus_bus_register (connection, &error))
+    {
+        dbus_connection_close (connection);
+        dbus_connection_unref (connection);
+        connection = nullptr;
+    }
 
     if (connection == nullptr)
     {

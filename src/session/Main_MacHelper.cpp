@@ -33,6 +33,21 @@ public:
         removeCustomComponent (0);
     }
 
+    // The framework hands the dialog the keys typed into any window of the program while it is
+    // open. Where the desktop left its own keyboard with the main window (seen under openbox,
+    // after a page had been shown), typed characters were lost and Return confirmed an empty
+    // field: they go to the field, which takes the keyboard.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (! addressField.hasKeyboardFocus (false))
+        {
+            addressField.grabKeyboardFocus();
+            return addressField.keyPressed (key);
+        }
+
+        return juce::AlertWindow::keyPressed (key);
+    }
+
     juce::TextEditor addressField;
 
 private:

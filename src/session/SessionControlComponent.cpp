@@ -40,6 +40,12 @@ SessionControlComponent::SessionControlComponent (MainComponent* owner)
     manualButton.onClick = [this] { selectSession ({}); };
     sessionListContent.addAndMakeVisible (manualButton);
 
+    // The list's entries take the keyboard when clicked, as a list's rows do; the list itself is
+    // no stop of its own, its entries are.
+    manualButton.setMouseClickGrabsKeyboardFocus (true);
+    manualButton.addKeyListener (this);
+    sessionList.setWantsKeyboardFocus (false);
+
     setText (autoConnectButton, "Auto");
     PanelColours::applyTo (autoConnectButton);
     autoConnectButton.setClickingTogglesState (true);
@@ -53,7 +59,6 @@ SessionControlComponent::SessionControlComponent (MainComponent* owner)
 
     addAndMakeVisible (autoConnectButton);
     addChildComponent (connectionStatus);
-    setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
@@ -133,14 +138,20 @@ void SessionControlComponent::resized()
 void SessionControlComponent::visibilityChanged()
 {
     if (isShowing())
-        grabKeyboardFocus();
+        giveTheListTheKeyboard();
 }
 
 void SessionControlComponent::globalFocusChanged (juce::Component* focusedComponent)
 {
-    // A window that gets the focus keeps it for itself; while the panel shows, the keys are its.
-    if (focusedComponent != nullptr && focusedComponent == getTopLevelComponent() && isShowing())
-        grabKeyboardFocus();
+    if (focusedComponent == nullptr || ! isShowing())
+        return;
+
+    // A window that gets the focus keeps it for itself; while the panel shows, the keys are the
+    // list's.
+    if (focusedComponent == getTopLevelComponent())
+        giveTheListTheKeyboard();
+    else if (sessionListContent.isParentOf (focusedComponent))
+        scrollToShow (*focusedComponent);
 }
 
 void SessionControlComponent::timerCallback()
@@ -152,6 +163,8 @@ void SessionControlComponent::timerCallback()
 
     const auto expired = sessions.expire (now);
     const auto silence = juce::String (SessionRegistry::expiryMs / 1000.0, 1) + " s";
+
+    const auto hadFocus = listHasFocus();
 
     for (const auto& entry : expired.gone)
     {
@@ -184,6 +197,10 @@ void SessionControlComponent::timerCallback()
         selectAtLeastOneSession();
         resized();
         repaintPlaceholderIfNeeded();
+
+        // An entry that went with the keyboard leaves it to the list.
+        if (hadFocus && ! listHasFocus())
+            giveTheListTheKeyboard();
     }
 }
 
@@ -197,6 +214,8 @@ void SessionControlComponent::selectSession (juce::String id)
 
 void SessionControlComponent::markSelected (const juce::String& id)
 {
+    const auto keysInTheList = listHasFocus();
+
     for (auto& [key, entry] : sessions)
     {
         if (key == id)
@@ -209,6 +228,12 @@ void SessionControlComponent::markSelected (const juce::String& id)
         selectedSession.id = {};
 
     manualButton.setToggleState (id.isEmpty(), juce::dontSendNotification);
+    updateListFocusStop();
+
+    // The keyboard follows the selection within the list: Return there connects to what is
+    // selected.
+    if (keysInTheList)
+        giveTheListTheKeyboard();
 
     // The session the user picked is picked again when it comes back after it went silent; one
     // the user turned away from is not.
@@ -294,12 +319,15 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
         button->setToggleable (true);
         button->onClick = [this, id] { selectSession (id); };
         PanelColours::applyTo (*button);
+        button->setMouseClickGrabsKeyboardFocus (true);
+        button->addKeyListener (this);
         sessionListContent.addAndMakeVisible (button);
 
         if ((id == remembered && id.isNotEmpty()) || (rememberedAddress.isNotEmpty() && rememberedAddress == record.ipAddress))
             markSelected (id);
 
         selectAtLeastOneSession();
+        updateListFocusStop();
     }
     else if (heard == SessionRegistry::Heard::refusedAsFull && ! std::exchange (fullListReported, true))
     {
@@ -330,6 +358,65 @@ void SessionControlComponent::repaintPlaceholderIfNeeded()
     // first row comes and come back when the last one goes, whatever else repaints.
     if (std::exchange (placeholderShown, sessionButtons.isEmpty()) != sessionButtons.isEmpty())
         repaint (sessionList.getBounds());
+}
+
+juce::Button& SessionControlComponent::currentListEntry()
+{
+    for (auto* entry : listEntries())
+        if (entry != &manualButton && entry->getToggleState())
+            return *entry;
+
+    return manualButton;
+}
+
+juce::Array<juce::Button*> SessionControlComponent::listEntries()
+{
+    // In list order: "Manual IP", then the sessions as first heard.
+    juce::Array<juce::Button*> entries { &manualButton };
+
+    for (auto* c : sessionButtons)
+        entries.add (static_cast<juce::Button*> (c));
+
+    return entries;
+}
+
+bool SessionControlComponent::listHasFocus()
+{
+    return sessionListContent.hasKeyboardFocus (true);
+}
+
+void SessionControlComponent::giveTheListTheKeyboard()
+{
+    // A dialog that is open (the address dialog) keeps the keyboard.
+    if (isShowing() && ! isCurrentlyBlockedByAnotherModalComponent())
+        currentListEntry().grabKeyboardFocus();
+}
+
+void SessionControlComponent::updateListFocusStop()
+{
+    // Tab stops at "Manual IP" and at one session, the highlighted one or else the first: a long
+    // list takes one Tab, not one a session. Up and Down go through the rest.
+    auto& stop = currentListEntry();
+    bool first = true;
+
+    for (auto* c : sessionButtons)
+    {
+        c->setWantsKeyboardFocus (c == &stop || (first && &stop == &manualButton));
+        first = false;
+    }
+}
+
+void SessionControlComponent::scrollToShow (const juce::Component& entry)
+{
+    const auto top = entry.getY();
+    const auto bottom = entry.getBottom();
+    const auto viewTop = sessionList.getViewPositionY();
+    const auto viewHeight = sessionList.getViewHeight();
+
+    if (top < viewTop)
+        sessionList.setViewPosition (0, top);
+    else if (bottom > viewTop + viewHeight)
+        sessionList.setViewPosition (0, bottom - viewHeight);
 }
 
 void SessionControlComponent::selectAtLeastOneSession()
@@ -387,6 +474,26 @@ void SessionControlComponent::connectToTypedAddress (const juce::String& entered
 }
 
 //==============================================================================
+bool SessionControlComponent::keyPressed (const juce::KeyPress& key, juce::Component* entry)
+{
+    // Return in the list connects to the entry with the keyboard, as a double click on a row of
+    // a list opens it; Up and Down move through the list from there (a scrolling list would
+    // take them for itself otherwise).
+    if (key == juce::KeyPress::returnKey)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (entry); button != nullptr && button->onClick != nullptr)
+            button->onClick();
+
+        connect();
+        return true;
+    }
+
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+        return keyPressed (key);
+
+    return false;
+}
+
 bool SessionControlComponent::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
@@ -412,12 +519,7 @@ bool SessionControlComponent::keyPressed (const juce::KeyPress& key)
 
 void SessionControlComponent::moveSelection (int delta)
 {
-    // The entries in list order: "Manual IP", then the sessions as first heard.
-    juce::Array<juce::Button*> entries { &manualButton };
-
-    for (auto* c : sessionButtons)
-        entries.add (static_cast<juce::Button*> (c));
-
+    const auto entries = listEntries();
     int current = -1;
 
     for (int i = 0; i < entries.size(); ++i)
@@ -431,13 +533,8 @@ void SessionControlComponent::moveSelection (int delta)
     if (target->onClick != nullptr)
         target->onClick();
 
-    const auto top = target->getY();
-    const auto bottom = target->getBottom();
-    const auto viewTop = sessionList.getViewPositionY();
-    const auto viewHeight = sessionList.getViewHeight();
+    scrollToShow (*target);
 
-    if (top < viewTop)
-        sessionList.setViewPosition (0, top);
-    else if (bottom > viewTop + viewHeight)
-        sessionList.setViewPosition (0, bottom - viewHeight);
+    if (listHasFocus())
+        YubTextButton::keyboardMovedFocus();
 }

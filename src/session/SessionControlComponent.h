@@ -14,12 +14,18 @@ class MainComponent;
 // the client hears, the selected session's version and address, and the "Auto" toggle beside
 // "Connect". It also keeps the registry of heard sessions: records from the discovery thread
 // arrive in batches through updateSessions (updateSession takes in one), and the 1 Hz timer drops
-// sessions not heard for more than 2500 ms. Up and Down move the selection through the list and Return connects. While the client
-// connects or waits for a server, a line between the details and the button row says so; Escape
-// or its "Cancel" stops that.
+// sessions not heard for more than 2500 ms. While the client connects or waits for a server, a
+// line between the details and the button row says so; Escape or its "Cancel" stops that.
+//
+// By keyboard, as a GTK window: Tab goes through "Manual IP", the list of sessions (one stop, at
+// the selected session), "Cancel" while it shows, "Auto" and "Connect", in the order they show;
+// Space and Return act on the control with the focus. Up and Down move the selection (and the
+// focus, while it is in the list) through the list, and Return in the list connects. The list has
+// the keyboard whenever the panel is shown.
 class SessionControlComponent final : public juce::Component,
                                       public juce::Timer,
-                                      private juce::FocusChangeListener
+                                      private juce::FocusChangeListener,
+                                      private juce::KeyListener
 {
 public:
     // owner receives connectToSession and must outlive the panel; it may be null (a panel on
@@ -76,8 +82,18 @@ public:
     // What the client is doing with a connection; hidden while it does nothing.
     ConnectionStatusLine connectionStatus;
 
+    // The entry of the list that has the keyboard when the list is given it: the highlighted
+    // session's, else "Manual IP".
+    juce::Button& currentListEntry();
+
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component* entry) override;
+    juce::Array<juce::Button*> listEntries();
+    bool listHasFocus();
+    void giveTheListTheKeyboard();
+    void updateListFocusStop();
+    void scrollToShow (const juce::Component& entry);
     void moveSelection (int delta);
     void markSelected (const juce::String& id);
     bool takeIn (const juce::String& id, QuorelSession record);

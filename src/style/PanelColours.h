@@ -26,12 +26,14 @@ inline const juce::Colour notice { 0xff2a3346 };
 // The text on the strip and on the download line.
 inline const juce::Colour stripText = juce::Colours::white;
 
-// Every button of the panel: its two fills, and no keyboard focus of its own, so that the keys
-// always reach the panel (Return connects, whatever was clicked last).
+// Every button of the panel and around the page: its two fills, and the keyboard focus by Tab
+// but not by a click, which leaves the keys where they were (with the page, or with the list,
+// where Return connects, whatever was clicked last).
 inline void applyTo (juce::Button& b)
 {
     b.setColour (juce::TextButton::buttonColourId, button);
     b.setColour (juce::TextButton::buttonOnColourId, toggleOnColour);
-    b.setWantsKeyboardFocus (false);
+    b.setWantsKeyboardFocus (true);
+    b.setMouseClickGrabsKeyboardFocus (false);
 }
 } // namespace PanelColours

@@ -35,6 +35,9 @@ TEST_F (BrowserFeatures, ThePageHasTheKeyboardAndTheViewsSizeWhenShown)
         SCOPED_TRACE ("--connect, then the way back and Return in the list (the page kept behind it)");
         startOnThePage();
         EXPECT_TRUE (pageHasTheKeyboard());
+
+        // The list selects the shown page's session if it has heard it by then.
+        ASSERT_TRUE (logged ("session heard"));
         ASSERT_TRUE (press ({ "alt+Home" }));
         ASSERT_TRUE (client->shows (firstRow, selectedRow));
         ASSERT_TRUE (press ({ "Return" }));
@@ -99,7 +102,7 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
     quitClient();
 
     const auto stateBefore = home.readStateFile();
-    const auto zoomFile = home.folder().getChildFile (".config/Quorel Client/page-zoom.json");
+    const auto zoomFile = home.folder().getChildFile (".config/quorel-client/page-zoom.json");
     EXPECT_TRUE (zoomFile.existsAsFile());
     EXPECT_TRUE (zoomFile.loadFileAsString().contains ("127.0.0.1:51561")) << zoomFile.loadFileAsString();
 

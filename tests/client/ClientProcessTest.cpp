@@ -1,6 +1,7 @@
 #include "ClientPicture.h"
 #include "DirectorSimulator.h"
 #include "MessageThread.h"
+#include "PrivateDisplay.h"
 #include "RunningClient.h"
 #include "shared/PropertyIDs.h"
 
@@ -63,6 +64,7 @@ struct StoredSizeCase
     const char* what;
     juce::var width, height;
     int expectedWidth, expectedHeight; // 0: the screen's
+    int storedWidth = 0, storedHeight = 0; // stored at quit; 0: the expected size
 };
 
 TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
@@ -72,8 +74,8 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
         { "a width stored as text", "1200", 640, 1200, 640 },
         { "below the minimum", 300, 200, 500, 500 },
         { "text that is no number", "wide", 600, 500, 600 },
-        // No window larger than the screen.
-        { "beyond the screen and the maximum", 200000, 150000, 0, 0 },
+        // No window larger than the screen; the size within the limits is kept for a larger one.
+        { "beyond the screen and the maximum", 200000, 150000, 0, 0, 100000, 100000 },
     };
 
     for (const auto& c : cases)
@@ -92,7 +94,7 @@ TEST (Client, OpensAtTheStoredSizeWithinTheWindowLimits)
         EXPECT_EQ (window->bounds.getHeight(), expectedHeight);
 
         ASSERT_EQ (client.quit(), std::optional<int> (0));
-        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (expectedWidth, expectedHeight)));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (c.storedWidth > 0 ? c.storedWidth : expectedWidth, c.storedHeight > 0 ? c.storedHeight : expectedHeight)));
     }
 }
 
@@ -178,5 +180,36 @@ TEST (Client, NoProcessOfItOutlivesIt)
         client.process.waitForExit (10s);
         EXPECT_TRUE (nothingLeftOf (client));
     }
+}
+
+// On a desktop without a session bus, the libraries that the client and its web view use would
+// start a bus for the display (dbus-launch, from dbus-x11), and the accessibility bus behind it,
+// which went on running after the client quit; and they wrote ~/.dbus. On a display of its own,
+// so that a bus that the client did start would stay with that display.
+TEST (Client, WithoutASessionBusItStartsNoneAndLeavesNothingBehind)
+{
+    ASSERT_TRUE (juce::File ("/usr/bin/dbus-launch").existsAsFile()) << "dbus-x11 is installed by scripts/setup.sh --tests";
+
+    PrivateDisplay display;
+    ASSERT_FALSE (display.name().empty());
+    DirectorSimulator director ({ "--quiet" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+
+    TemporaryHome home;
+    RunningClient::Start start;
+    start.arguments = { "--connect", "127.0.0.1" };
+    start.unsetEnvironment = { "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR" };
+    start.readLog = true;
+    RunningClient client (home, start, display.name());
+    ASSERT_TRUE (client.waitForWindow().has_value());
+    ASSERT_TRUE (director.pageReported ("loaded", 20s));
+
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+    EXPECT_TRUE (nothingLeftOf (client));
+
+    for (const auto pid : client.process.livingProcesses())
+        ADD_FAILURE() << "still running: " << ChildProcess::commandLineOf (pid);
+
+    EXPECT_FALSE (home.folder().getChildFile (".dbus").exists());
 }
 } // namespace

@@ -180,6 +180,36 @@ TEST (Desktop, HoldsOffTheDesktopsScreenSaverWhileItRuns)
     EXPECT_EQ (bus.calls(), released);
 }
 
+// The client holds the X server's screen saver off where the display has the extension for that;
+// a display without it (XWayland has none) is not asked for it, which made Xlib print that it
+// was missing at every start and quit.
+TEST (Desktop, TheScreenSaverExtensionIsAskedForOnlyWhereTheDisplayHasIt)
+{
+    for (const auto hasExtension : { true, false })
+    {
+        SCOPED_TRACE (hasExtension ? "with the extension" : "without it");
+        PrivateDisplay display ("1280x800x24", hasExtension ? std::vector<std::string> {} : std::vector<std::string> { "-extension", "MIT-SCREEN-SAVER" });
+        ASSERT_FALSE (display.name().empty());
+
+        TemporaryHome home;
+        RunningClient client (home, { QUOREL_CLIENT_PATH, {}, {}, {}, true }, display.name());
+        ASSERT_TRUE (client.waitForWindow().has_value());
+        ASSERT_EQ (client.screen.screenSaverIsOn().has_value(), hasExtension);
+
+        if (hasExtension)
+        {
+            // Past the time-out, the screen saver would be on by now.
+            client.screen.setScreenSaverTimeout (1);
+            MessageThread::idle (2500ms);
+            EXPECT_EQ (client.screen.screenSaverIsOn(), std::optional<bool> (false));
+        }
+
+        EXPECT_EQ (client.quit(), std::optional<int> (0));
+        client.process.waitForEndOfOutput (2s);
+        EXPECT_EQ (countLines (client, "MIT-SCREEN-SAVER"), 0u);
+    }
+}
+
 // The desktop asks for 100 % and for 200 % through XSETTINGS, as GNOME publishes it on X11: the
 // panel and the page are drawn at that scale together, and the stored size stays in logical
 // pixels.
@@ -220,6 +250,72 @@ TEST (Desktop, ThePanelAndThePageFollowTheDesktopsScale)
         EXPECT_TRUE (home.storedState().isEquivalentTo (sized (600, 500)));
     }
 }
+// At 150 % (Xft/DPI 147456) on a screen 1000 pixels high, a window of the default size, or of a
+// stored size larger than the screen, is fitted into the work area with its window manager's
+// frame. The size stored stays the one asked for, in logical pixels, unless the user resized the
+// window.
+TEST (Desktop, AtOneAndAHalfTimesTheWindowFitsTheScreen)
+{
+    PrivateDisplay display ("1500x1000x24");
+    ASSERT_FALSE (display.name().empty());
+    ASSERT_TRUE (display.startWindowManager());
+
+    TemporaryHome settingsHome;
+    const auto settings = settingsHome.folder().getChildFile ("xsettingsd.conf");
+    settings.replaceWithText ("Xft/DPI 147456\n");
+    ChildProcess xsettings ({ { "/usr/bin/xsettingsd", "-c", settings.getFullPathName().toStdString() }, { { "DISPLAY", display.name() } } });
+    X11Screen screen (display.name());
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return screen.selectionHasOwner ("_XSETTINGS_S0"); }, 5s));
+
+    const struct
+    {
+        const char* what;
+        std::optional<juce::Point<int>> stored, resizedTo; // resizedTo: by the user, in screen pixels
+        juce::Point<int> storedAtQuit;
+    } cases[] = {
+        { "the default size", std::nullopt, std::nullopt, { 1000, 700 } },
+        { "a stored size", juce::Point<int> (1200, 800), std::nullopt, { 1200, 800 } },
+        { "resized by the user", juce::Point<int> (1200, 800), juce::Point<int> (1050, 780), { 700, 520 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+
+        if (c.stored.has_value())
+            home.storeState (sized (c.stored->x, c.stored->y));
+
+        RunningClient client (home, {}, display.name());
+        ASSERT_TRUE (client.waitForWindow().has_value());
+
+        // The window with its frame (left, right, top, bottom) inside the screen.
+        juce::Rectangle<int> framed;
+        const auto fits = [&] {
+            const auto window = client.waitForWindow();
+            const auto frame = client.screen.property (window->id, "_NET_FRAME_EXTENTS").numbers;
+
+            if (frame.size() != 4)
+                return false;
+
+            framed = window->bounds.withTrimmedLeft ((int) -frame[0]).withTrimmedRight ((int) -frame[1]).withTrimmedTop ((int) -frame[2]).withTrimmedBottom ((int) -frame[3]);
+            return juce::Rectangle<int> (1500, 1000).contains (framed);
+        };
+        EXPECT_TRUE (MessageThread::waitUntil (fits, 5s)) << framed.toString();
+        EXPECT_GT (framed.getHeight(), 980) << "as large as the screen allows";
+
+        if (c.resizedTo.has_value())
+        {
+            const auto size = std::to_string (c.resizedTo->x) + "," + std::to_string (c.resizedTo->y);
+            ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-r", "Quorel Client", "-e", "0,-1,-1," + size }).status, std::optional<int> (0));
+            EXPECT_TRUE (MessageThread::waitUntil ([&] { return client.waitForWindow()->bounds.getBottomRight() - client.window.bounds.getPosition() == *c.resizedTo; }, 5s));
+        }
+
+        EXPECT_EQ (client.quit(), std::optional<int> (0));
+        EXPECT_TRUE (home.storedState().isEquivalentTo (sized (c.storedAtQuit.x, c.storedAtQuit.y))) << home.storedState().toXmlString();
+    }
+}
+
 // Under a window manager (openbox, on a display of the test's own), the window is a desktop
 // window like any other: the frame resizes it down to its limits, it can be maximised, task
 // switchers and wmctrl show its title, and it carries the client's icon.
@@ -285,6 +381,52 @@ TEST (Desktop, TheWindowManagerCanResizeAndMaximiseTheWindow)
     EXPECT_TRUE (MessageThread::waitUntil ([&] { return size().x == 1280 && size().y > 750; }, 5s)) << size().toString();
 
     EXPECT_EQ (client.quit(), std::optional<int> (0));
+}
+
+// An operator with the keyboard alone, under a window manager: Tab and Space select the session,
+// turn "Auto" on and connect; back at the list, Shift+Tab and Return open "Manual IP", whose
+// field takes what is typed even where the desktop left its keyboard with the main window (as
+// openbox did once after a page had been shown).
+TEST (Desktop, ThePanelAndTheAddressDialogByKeyboardAlone)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE (display.name().empty());
+    ASSERT_TRUE (display.startWindowManager());
+
+    DirectorSimulator director ({ "--quiet", "--session", "name=Main Stage,id=main-stage" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+
+    TemporaryHome home;
+    RunningClient client (home, { QUOREL_CLIENT_PATH, {}, {}, {}, true }, display.name());
+    const auto window = client.waitForWindow();
+    ASSERT_TRUE (window.has_value());
+    ASSERT_TRUE (client.shows (firstRow, sessionRow)) << "the session is listed";
+
+    // Keys as the operator types them, into whatever window has the desktop's keyboard.
+    const auto type = [&] (std::vector<std::string> keys) {
+        keys.insert (keys.begin(), { "/usr/bin/xdotool", "key", "--delay", "150" });
+        return display.run (keys).status == std::optional<int> (0);
+    };
+
+    // The window manager gives the new window the keyboard; the list has it: "Manual IP", then
+    // the session, "Auto" and "Connect".
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return display.run ({ "/usr/bin/xdotool", "getwindowfocus" }).lines == std::vector<std::string> { std::to_string (window->id) }; }, 5s));
+    ASSERT_TRUE (type ({ "Tab", "space", "Tab", "space", "Tab", "space" }));
+    ASSERT_TRUE (director.pageReported ("loaded"));
+
+    ASSERT_TRUE (type ({ "alt+Home" }));
+    ASSERT_TRUE (client.shows (firstRow, selectedRow)) << "back at the list, the session selected";
+    ASSERT_TRUE (type ({ "shift+Tab", "Return" }));
+    const auto dialog = client.screen.waitForWindow ("Enter manual IP", client.process.pid(), 10000);
+    ASSERT_TRUE (dialog.has_value());
+
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window->id) }).status, std::optional<int> (0));
+    ASSERT_TRUE (type ({ "1", "2", "7", "period", "0", "period", "0", "period", "1", "Return" }));
+    EXPECT_TRUE (director.pageReported ("loaded")) << "the typed address was opened";
+    EXPECT_TRUE (client.screen.findWindows ("IP not valid", client.process.pid()).empty());
+
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+    EXPECT_EQ (home.storedState()[PropertyIDs::autoConnectionUrl].toString(), "http://127.0.0.1:51561/") << "Auto was turned on by Space";
 }
 
 // A window manager that starts after the client (an autostart, a restarted window manager) finds

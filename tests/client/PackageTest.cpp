@@ -65,7 +65,8 @@ TEST_F (DebianPackage, SaysWhatItIsAndNeeds)
     names.removeDuplicates (false);
     EXPECT_EQ (names.size(), count) << depends;
 
-    // What it says it takes on disk is what it holds (its files, in KiB).
+    // What it says it takes on disk is what it holds (its files, and its folders at the 4 KiB a
+    // folder takes, in KiB).
     const auto listing = run ({ "/usr/bin/dpkg-deb", "-c", package.getFullPathName().toStdString() });
     juce::int64 bytes = 0;
 
@@ -73,25 +74,38 @@ TEST_F (DebianPackage, SaysWhatItIsAndNeeds)
     {
         auto columns = juce::StringArray::fromTokens (line, true);
         columns.removeEmptyStrings();
-        bytes += columns[2].getLargeIntValue();
+        bytes += line.startsWithChar ('d') ? 4096 : columns[2].getLargeIntValue();
     }
 
     EXPECT_NEAR (field ("Installed-Size").getLargeIntValue(), bytes / 1024, 64);
 }
 
-TEST_F (DebianPackage, LintianFindsNoErrorOrWarning)
+TEST_F (DebianPackage, LintianFindsNoErrorOrWarningAndOnlyExpectedNotes)
 {
     if (! juce::File ("/usr/bin/lintian").existsAsFile())
         GTEST_SKIP() << "lintian is not installed (./test.sh installs it)";
 
-    ChildProcess lintian ({ { "/usr/bin/lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", package.getFullPathName().toStdString() } });
+    ChildProcess lintian ({ { "/usr/bin/lintian", "--fail-on", "error,warning", "--display-info", "--tag-display-limit", "0", package.getFullPathName().toStdString() } });
     const auto status = lintian.waitForExit (std::chrono::minutes (5));
+    lintian.waitForEndOfOutput (10s);
     juce::StringArray lines;
 
     for (const auto& line : lintian.outputLines())
         lines.add (line);
 
     EXPECT_EQ (status, std::optional<int> (0)) << lines.joinIntoString ("\n");
+
+    // The notes that stay: the licence's full text beside the copyright file (Debian has no copy
+    // of the AGPL to point to), and no fortified calls in the tests' debug build.
+    const juce::StringArray expected { "extra-license-file", "hardening-no-fortify-functions" };
+
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("I: "))
+        {
+            EXPECT_TRUE (expected.contains (line.fromFirstOccurrenceOf (": ", false, false).fromFirstOccurrenceOf (": ", false, false).upToFirstOccurrenceOf (" ", false, false))) << line;
+        }
+    }
 }
 
 TEST_F (DebianPackage, HoldsTheClientItsDesktopEntryIconAndLicence)
@@ -104,12 +118,28 @@ TEST_F (DebianPackage, HoldsTheClientItsDesktopEntryIconAndLicence)
                               "./usr/share/man/man1/quorel-client.1.gz" })
         EXPECT_TRUE (files.contains (path)) << path;
 
-    // The program carries no debug information.
     TemporaryHome home;
     const auto root = home.folder().getChildFile ("unpacked");
     run ({ "/usr/bin/dpkg-deb", "-x", package.getFullPathName().toStdString(), root.getFullPathName().toStdString() });
+
+    // The icon also as pictures in the theme's sizes, for what shows no SVG: the drawing's dark
+    // face at the centre.
+    for (const auto size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+    {
+        SCOPED_TRACE (size);
+        const auto name = juce::String (size) + "x" + juce::String (size);
+        const auto icon = juce::ImageFileFormat::loadFrom (root.getChildFile ("usr/share/icons/hicolor/" + name + "/apps/quorel-client.png"));
+        ASSERT_TRUE (icon.isValid());
+        EXPECT_EQ (icon.getWidth(), size);
+        EXPECT_EQ (icon.getHeight(), size);
+        EXPECT_EQ (icon.getPixelAt (size / 2, size / 2 - size / 8).getAlpha(), 255);
+    }
+
+    // The program carries no debug information, nor the build tools' names.
     const auto program = root.getChildFile ("usr/bin/quorel-client").getFullPathName().toStdString();
     EXPECT_FALSE (run ({ "/usr/bin/file", program }).contains ("not stripped"));
+    const auto sections = run ({ "/usr/bin/readelf", "--section-headers", "--wide", program });
+    EXPECT_FALSE (sections.contains (" .comment ")) << sections;
 
     // Built with Debian's hardening: position-independent, its relocations read-only and bound at
     // start (-z relro -z now), stack protection. (Fortified calls need an optimised build: the

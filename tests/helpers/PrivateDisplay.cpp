@@ -6,8 +6,18 @@
 
 using namespace std::chrono_literals;
 
-PrivateDisplay::PrivateDisplay()
-    : server (std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" } }))
+namespace
+{
+std::vector<std::string> serverArguments (const std::string& screen, const std::vector<std::string>& serverOptions)
+{
+    std::vector<std::string> arguments { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp" };
+    arguments.insert (arguments.end(), serverOptions.begin(), serverOptions.end());
+    return arguments;
+}
+} // namespace
+
+PrivateDisplay::PrivateDisplay (const std::string& screen, const std::vector<std::string>& serverOptions)
+    : server (std::make_unique<ChildProcess> (ChildProcess::Options { serverArguments (screen, serverOptions) }))
 {
     // Xvfb writes the number it took once it is ready for clients.
     if (const auto number = server->waitForLine ([] (const std::string& line) { return ! line.empty(); }, 10s))

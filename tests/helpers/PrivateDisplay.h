@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // A virtual X display of the test's own (Xvfb on a free display number), for what must start
 // from a display on which nothing has run yet, and a window manager (openbox) on it when the
@@ -11,7 +12,9 @@
 class PrivateDisplay final
 {
 public:
-    PrivateDisplay();
+    // screen: the screen's size and depth, as Xvfb takes it; serverOptions: more of Xvfb's
+    // options (for example "-extension NAME", a display without that extension).
+    explicit PrivateDisplay (const std::string& screen = "1280x800x24", const std::vector<std::string>& serverOptions = {});
 
     // ":N", or empty when Xvfb did not start.
     const std::string& name() const { return displayName; }

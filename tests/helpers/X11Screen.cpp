@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 #include <iostream>
 #include <thread>
 
@@ -201,6 +202,32 @@ void X11Screen::requestClose (unsigned long window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent (display, window, False, NoEventMask, &event);
     XFlush (display);
+}
+
+void X11Screen::setScreenSaverTimeout (int seconds)
+{
+    if (auto* display = connection->isOpen() ? connection->display : nullptr)
+    {
+        XSetScreenSaver (display, seconds, 0, DontPreferBlanking, AllowExposures);
+        XSync (display, False);
+    }
+}
+
+std::optional<bool> X11Screen::screenSaverIsOn()
+{
+    auto* display = connection->isOpen() ? connection->display : nullptr;
+    int firstEvent = 0, firstError = 0;
+
+    // Asked without the extension, the library would print that it is missing.
+    if (display == nullptr || ! XScreenSaverQueryExtension (display, &firstEvent, &firstError))
+        return std::nullopt;
+
+    XScreenSaverInfo info {};
+
+    if (! XScreenSaverQueryInfo (display, DefaultRootWindow (display), &info))
+        return std::nullopt;
+
+    return info.state == ScreenSaverOn;
 }
 
 bool X11Screen::selectionHasOwner (const char* selection)

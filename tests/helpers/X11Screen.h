@@ -35,6 +35,11 @@ public:
     // Sends WM_DELETE_WINDOW, as a window manager's close button does.
     void requestClose (unsigned long window);
 
+    // The X server's own screen saver: its time-out (in seconds), and whether it is on now;
+    // nothing where the display has no screen saver extension.
+    void setScreenSaverTimeout (int seconds);
+    std::optional<bool> screenSaverIsOn();
+
     // Whether a program owns the selection (for example "_XSETTINGS_S0", the desktop's settings).
     bool selectionHasOwner (const char* selection);
 

@@ -160,6 +160,177 @@ TEST_F (PanelPicture, AScrollingListHasOneScrollBarBesideItsRows)
     EXPECT_EQ (Rendering::count (image, { 250 + 294, 100 + 150, 6, 45 }, [] (juce::Colour c) { return Rendering::near (c, sessionRow); }), 0);
 }
 
+// The panel in a window on the test display, as the main component holds it in the client's,
+// with three sessions heard and the line of a connection under way.
+struct PanelOnScreen : PanelUnderTest
+{
+    PanelOnScreen()
+    {
+        for (auto id : { "a", "b", "c" })
+            hear (id, juce::String ("Session ") + id);
+
+        panel.connectionStatus.show ("Connecting to Session a (192.168.1.20)", nullptr);
+        window.setSize (800, 600);
+        window.addAndMakeVisible (panel);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    // Gives the window the display's keyboard, as a window manager gives a new window it (the
+    // framework moves the focus between components only then); whether it has it.
+    bool giveTheWindowTheKeyboard()
+    {
+        if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
+            peer->grabFocus();
+
+        return window.getPeer() != nullptr && window.getPeer()->isFocused();
+    }
+
+    // A key as the window gets it from the display.
+    bool press (int key, juce::ModifierKeys modifiers = {})
+    {
+        return window.getPeer()->handleKeyPress (juce::KeyPress (key, modifiers, 0));
+    }
+
+    juce::Component window;
+
+    static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+};
+
+// Tab goes through the controls in the order they show, the list being one stop at its
+// highlighted entry, and the control with the keyboard shows it with a ring.
+TEST (PanelKeyboard, TabGoesThroughTheControlsInTheOrderTheyShow)
+{
+    OnMessageThread<PanelOnScreen> fixture;
+
+    const struct
+    {
+        const char* what;
+        juce::String selected;
+        std::vector<juce::String> stops; // a session's id, or a control's text; from the first to have the keyboard
+    } cases[] = {
+        { "Manual IP highlighted", {}, { "Manual IP", "a", "Cancel", "Auto", "Connect", "Manual IP" } },
+        { "a session selected", "b", { "b", "Cancel", "Auto", "Connect", "Manual IP", "b" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // What has the keyboard: a session's id, or a control's text.
+        const auto focused = [&] {
+            return fixture ([] (PanelOnScreen& p) {
+                for (const auto& [id, session] : p.panel.sessions)
+                    if (session.button == p.focused())
+                        return id;
+
+                auto* button = dynamic_cast<juce::Button*> (p.focused());
+                return button != nullptr ? button->getButtonText() : juce::String ("nothing");
+            });
+        };
+
+        // Shown again, the panel gives the list the keyboard (once its window has it).
+        fixture ([&] (PanelOnScreen& p) {
+            p.panel.selectSession (c.selected);
+            p.panel.setVisible (false);
+            p.panel.setVisible (true);
+        });
+        ASSERT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (PanelOnScreen& p) { return p.giveTheWindowTheKeyboard(); }) && focused() == c.stops.front(); }, std::chrono::seconds (5)))
+            << focused();
+
+        for (size_t i = 1; i < c.stops.size(); ++i)
+        {
+            EXPECT_TRUE (fixture ([] (PanelOnScreen& p) { return p.press (juce::KeyPress::tabKey); }));
+            EXPECT_EQ (focused(), c.stops[i]) << "Tab " << i;
+            EXPECT_TRUE (fixture ([] (PanelOnScreen& p) {
+                auto* button = dynamic_cast<YubTextButton*> (p.focused());
+                return button != nullptr && button->showsFocusRing();
+            }));
+        }
+
+        for (size_t i = c.stops.size() - 1; i > 0; --i)
+        {
+            EXPECT_TRUE (fixture ([] (PanelOnScreen& p) { return p.press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier); }));
+            EXPECT_EQ (focused(), c.stops[i - 1]) << "Shift+Tab " << i;
+        }
+    }
+}
+
+// Space and Return act on the control with the keyboard: Space toggles "Auto" as a click does.
+TEST (PanelKeyboard, SpaceAndReturnToggleAuto)
+{
+    OnMessageThread<PanelOnScreen> fixture;
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (PanelOnScreen& p) { return p.giveTheWindowTheKeyboard(); }); }, std::chrono::seconds (5)));
+    fixture ([] (PanelOnScreen& p) { p.panel.autoConnectButton.grabKeyboardFocus(); });
+
+    for (const auto& [key, on] : { std::pair { (int) juce::KeyPress::spaceKey, true }, { (int) juce::KeyPress::spaceKey, false }, { (int) juce::KeyPress::returnKey, true } })
+    {
+        SCOPED_TRACE (key == juce::KeyPress::spaceKey ? "Space" : "Return");
+        EXPECT_TRUE (fixture ([key = key] (PanelOnScreen& p) { return p.press (key); }));
+        EXPECT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (PanelOnScreen& p) { return p.panel.autoConnectButton.getToggleState(); }) == on; }, std::chrono::seconds (5)));
+    }
+}
+
+// In the list, the keyboard goes along with the selection, and Space selects the entry with the
+// keyboard; the ring is drawn over the entry's own edge and nowhere else.
+TEST (PanelKeyboard, TheKeyboardMovesWithTheSelectionInTheList)
+{
+    OnMessageThread<PanelOnScreen> fixture;
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (PanelOnScreen& p) { return p.giveTheWindowTheKeyboard(); }); }, std::chrono::seconds (5)));
+
+    fixture ([] (PanelOnScreen& p) {
+        p.panel.selectSession ({});
+        p.panel.manualButton.grabKeyboardFocus();
+
+        EXPECT_TRUE (p.press (juce::KeyPress::downKey));
+        EXPECT_EQ (p.panel.selectedSession.id, "a");
+        EXPECT_EQ (p.focused(), p.button ("a"));
+        EXPECT_TRUE (p.press (juce::KeyPress::downKey));
+        EXPECT_EQ (p.focused(), p.button ("b"));
+        EXPECT_TRUE (p.press (juce::KeyPress::upKey));
+        EXPECT_TRUE (p.press (juce::KeyPress::upKey));
+        EXPECT_TRUE (p.panel.manualButton.getToggleState());
+        EXPECT_EQ (p.focused(), &p.panel.manualButton);
+
+        // The selection made for the list (the shown session, after the way back) takes the
+        // keyboard along, so that Return connects to it.
+        p.panel.keepSelected ("c");
+        EXPECT_EQ (p.focused(), p.button ("c"));
+        p.panel.selectSession ({});
+
+        // Tab to the list's stop, "a" (nothing is selected), and Space selects it.
+        EXPECT_TRUE (p.press (juce::KeyPress::tabKey));
+        EXPECT_TRUE (p.press (juce::KeyPress::spaceKey));
+    });
+
+    // Selected, and drawn up again after the click's flash.
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (PanelOnScreen& p) { return p.panel.selectedSession.id == "a" && p.button ("a")->getState() == juce::Button::buttonNormal; }); }, std::chrono::seconds (5)));
+
+    fixture ([] (PanelOnScreen& p) {
+        EXPECT_EQ (p.focused(), p.button ("a"));
+        const auto withRing = Rendering::render (p.panel, background);
+        p.panel.connectButton.grabKeyboardFocus(); // away from the list
+        const auto row = p.button ("a")->getBoundsInParent() + p.panel.sessionList.getPosition();
+        const auto without = Rendering::render (p.panel, background);
+
+        // A ring across the row's top edge, in from its corner; the row's middle and
+        // everything around the row as it was.
+        EXPECT_GT (withRing.getPixelAt (row.getCentreX(), row.getY() + 1).getBrightness(), 0.85f);
+        EXPECT_EQ (withRing.getPixelAt (row.getCentreX(), row.getY() + 8), without.getPixelAt (row.getCentreX(), row.getY() + 8));
+        EXPECT_TRUE (Rendering::near (without.getPixelAt (row.getCentreX(), row.getY() + 1), selectedRow));
+
+        const auto list = p.panel.sessionList.getBounds();
+        int outside = 0;
+
+        for (int y = list.getY() - 10; y < list.getBottom() + 10; ++y)
+            for (int x = list.getX() - 10; x < list.getRight() + 10; ++x)
+                if (! row.contains (x, y) && withRing.getPixelAt (x, y) != without.getPixelAt (x, y))
+                    ++outside;
+
+        EXPECT_EQ (outside, 0);
+    });
+}
+
 TEST (PanelKeyboard, UpAndDownWalkTheListAndReturnConnects)
 {
     OnMessageThread<PanelUnderTest> fixture;

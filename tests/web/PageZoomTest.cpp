@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <sys/stat.h>
+
 namespace
 {
 class PageZoomTest : public ::testing::Test
@@ -9,7 +12,8 @@ class PageZoomTest : public ::testing::Test
 protected:
     juce::TemporaryFile folderHolder;
     juce::File folder = folderHolder.getFile();
-    juce::File file = folder.getChildFile ("page-zoom.json");
+    juce::File file = folder.getChildFile ("quorel-client/page-zoom.json");
+    juce::File formerFile = folder.getChildFile ("Quorel Client/page-zoom.json");
 
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
@@ -20,7 +24,7 @@ protected:
 TEST_F (PageZoomTest, EachServersZoomIsKeptAcrossRuns)
 {
     {
-        PageZoom zoom (file);
+        PageZoom zoom (file, formerFile);
         EXPECT_DOUBLE_EQ (zoom.step ("10.0.0.5:51561", 1), 1.1);
         EXPECT_DOUBLE_EQ (zoom.step ("10.0.0.5:51561", 1), 1.25);
         EXPECT_DOUBLE_EQ (zoom.step ("10.0.0.6:51561", -1), 0.9);
@@ -31,7 +35,7 @@ TEST_F (PageZoomTest, EachServersZoomIsKeptAcrossRuns)
         EXPECT_DOUBLE_EQ (zoom.levelFor ("10.0.0.7:51561"), 0.3);
     }
 
-    PageZoom again (file);
+    PageZoom again (file, formerFile);
     EXPECT_DOUBLE_EQ (again.levelFor ("10.0.0.5:51561"), 1.25);
     EXPECT_DOUBLE_EQ (again.levelFor ("10.0.0.6:51561"), 0.9);
     EXPECT_DOUBLE_EQ (again.levelFor ("10.0.0.8:51561"), 1.0);
@@ -61,8 +65,50 @@ TEST_F (PageZoomTest, AFileThatIsNoZoomFileIsIgnored)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (c.text));
-        EXPECT_DOUBLE_EQ (PageZoom (file).levelFor ("10.0.0.5:51561"), c.level);
+        EXPECT_DOUBLE_EQ (PageZoom (file, formerFile).levelFor ("10.0.0.5:51561"), c.level);
+    }
+}
+
+// Where an earlier version kept the file, it is read from once: the levels are written to the
+// new place at once and read from there afterwards.
+TEST_F (PageZoomTest, AFileFoundOnlyAtTheFormerPlaceIsTakenOver)
+{
+    ASSERT_TRUE (formerFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (formerFile.replaceWithText ("{\"10.0.0.5:51561\": 1.5, \"10.0.0.6:51561\": 40}"));
+
+    EXPECT_DOUBLE_EQ (PageZoom (file, formerFile).levelFor ("10.0.0.5:51561"), 1.5);
+    EXPECT_TRUE (file.existsAsFile()) << "written to the new place at once";
+
+    ASSERT_TRUE (formerFile.replaceWithText ("{\"10.0.0.5:51561\": 0.5}"));
+    PageZoom again (file, formerFile);
+    EXPECT_DOUBLE_EQ (again.levelFor ("10.0.0.5:51561"), 1.5) << "the new place is read from now on";
+    EXPECT_DOUBLE_EQ (again.levelFor ("10.0.0.6:51561"), 3.0);
+}
+
+// What stands at either place and is no file (a named pipe without a writer, a folder) is
+// neither waited for nor read.
+TEST_F (PageZoomTest, WhatIsNoFileIsNeitherWaitedForNorRead)
+{
+    for (const auto atFormerPlace : { false, true })
+    {
+        SCOPED_TRACE (atFormerPlace ? "at the former place" : "at the new place");
+        const auto& pipe = atFormerPlace ? formerFile : file;
+        folder.deleteRecursively();
+        ASSERT_TRUE (pipe.getParentDirectory().createDirectory());
+        ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+        auto reading = std::async (std::launch::async, [&] { return PageZoom (file, formerFile).levelFor ("10.0.0.5:51561"); });
+
+        if (reading.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            // A writer lets the waiting reader go, so that the test ends.
+            ADD_FAILURE() << "waited for the named pipe";
+            juce::FileOutputStream (pipe).writeText ("{}", false, false, nullptr);
+        }
+
+        EXPECT_DOUBLE_EQ (reading.get(), 1.0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "LinuxWebView.h"
 
+#include "../../shared/ClientFolders.h"
 #include "../../shared/Log.h"
 #include "webview/PageMessageRule.h"
 

@@ -22,19 +22,20 @@ void setEngineEnvironment()
 
     // Without a session bus (a kiosk's X session, a service), GTK's settings (the file chooser
     // keeps some) cannot reach dconf and the accessibility bridge cannot reach its bus: each use
-    // printed a warning. Settings then live in memory, and the bridge stays off.
+    // printed a warning. Settings then live in memory, and the bridge stays off. GLib and WebKit
+    // would also start a bus of their own for the display (dbus-launch, with the accessibility
+    // bus behind it, and ~/.dbus) that outlived the client: an address that names no transport
+    // lets them start none.
     const auto* runtimeFolder = std::getenv ("XDG_RUNTIME_DIR");
-    const auto hasSessionBus = std::getenv ("DBUS_SESSION_BUS_ADDRESS") != nullptr
+    const auto* busAddress = std::getenv ("DBUS_SESSION_BUS_ADDRESS");
+    const auto hasSessionBus = (busAddress != nullptr && *busAddress != 0)
                                || (runtimeFolder != nullptr && access ((std::string (runtimeFolder) + "/bus").c_str(), F_OK) == 0);
 
     if (! hasSessionBus)
     {
         setenv ("GSETTINGS_BACKEND", "memory", 0);
         setenv ("NO_AT_BRIDGE", "1", 0);
-
-        // Nor does anything start a bus of its own for the display (dbus-launch), which outlived
-        // the client and held the display while it started.
-        setenv ("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        setenv ("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     }
 #endif
 }
