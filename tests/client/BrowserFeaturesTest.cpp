@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -225,6 +226,14 @@ TEST_F (BrowserFeatures, DownloadsAreSavedAndThePageStays)
         }
 
         EXPECT_EQ (folder.getChildFile ("flows (2).json").loadFileAsString(), juce::File (QUOREL_TEST_PAGES "/web-application/attachments/flows.json").loadFileAsString());
+        EXPECT_FALSE (logged ("load failed", 0ms)) << "a download is no failed load";
+
+        // A download is the operator's file like any other: the umask gives its permissions.
+        struct stat saved {};
+        const auto mask = umask (0);
+        umask (mask);
+        ASSERT_EQ (stat (folder.getChildFile ("flows (2).json").getFullPathName().toRawUTF8(), &saved), 0);
+        EXPECT_EQ (saved.st_mode & 0777, 0666u & ~mask);
         EXPECT_TRUE (client->shows (noticeSpot, downloadNotice, 5s));
         EXPECT_TRUE (reported ("loaded", 0ms).isVoid());
         EXPECT_TRUE (pageHasTheKeyboard());
@@ -348,6 +357,45 @@ TEST_F (BrowserFeatures, CookiesAndStorageOutliveARestart)
 
     start (connecting());
     EXPECT_TRUE (reported ("loaded", 15s, [] (const juce::var& r) { return (int) r["visits"] == 2 && (int) r["cookieVisits"] == 2; }).isObject());
+}
+
+// What the pages keep (cookies, storage, caches) is the operator's alone, whatever the umask: its
+// folders 0700 and its files 0600 from the first start, and a folder left open by an earlier
+// version is closed at the next.
+TEST_F (BrowserFeatures, WhatThePagesKeepIsPrivate)
+{
+    const auto data = home.folder().getChildFile (".local/share/quorel-client");
+    const auto earlier = data.getChildFile ("earlier/left-open.txt");
+    ASSERT_TRUE (earlier.getParentDirectory().createDirectory() && earlier.replaceWithText ("cookie"));
+    chmod (data.getFullPathName().toRawUTF8(), 0755);
+    chmod (earlier.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
+    chmod (earlier.getFullPathName().toRawUTF8(), 0644);
+
+    const auto previous = umask (022);
+    startOnThePage();
+    quitClient();
+    umask (previous);
+
+    int looked = 0;
+
+    for (const auto& folder : { data, home.folder().getChildFile (".cache/quorel-client") })
+    {
+        SCOPED_TRACE (folder.getFullPathName());
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        {
+            struct stat info {};
+            ASSERT_EQ (lstat (entry.getFile().getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_EQ (info.st_mode & 077, 0u) << entry.getFile().getFullPathName() << " is " << std::oct << (info.st_mode & 0777);
+            ++looked;
+        }
+
+        struct stat info {};
+        ASSERT_EQ (stat (folder.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0700u);
+    }
+
+    EXPECT_GT (looked, 3) << "cookies, storage and caches were written";
 }
 
 // When the server is lost and found again, a page that asks before it is left keeps what the
