@@ -53,3 +53,9 @@ bool isValidIPv4Address (const juce::String& entered)
     // The fourth part must have ended at the end of the text, not at a line break.
     return stream.eof();
 }
+
+bool isConnectableSender (std::uint32_t address, const std::set<std::uint32_t>& broadcastAddresses)
+{
+    const auto top = address >> 24;
+    return top != 0 && top < 224 && broadcastAddresses.count (address) == 0;
+}

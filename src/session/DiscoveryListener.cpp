@@ -1,10 +1,13 @@
 #include "DiscoveryListener.h"
 
 #include "../shared/Log.h"
+#include "ConnectionChecks.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -173,6 +176,14 @@ DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
             continue;
         }
 
+        // A sender at an address that no connection can go to (0.0.0.0, a broadcast or multicast
+        // address) was forged: what it announces could never be connected.
+        if (! isConnectableSender (ntohl (sender.sin_addr.s_addr)))
+        {
+            ++droppedFromNowhere;
+            continue;
+        }
+
         char address[INET_ADDRSTRLEN] = {};
         inet_ntop (AF_INET, &sender.sin_addr, address, sizeof (address));
 
@@ -194,9 +205,32 @@ DiscoveryListener::Drained DiscoveryListener::takeInReadyDatagrams()
     return Drained::moreReady;
 }
 
+bool DiscoveryListener::isConnectableSender (std::uint32_t address)
+{
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (broadcastAddressesRead == 0 || now - broadcastAddressesRead > 5000)
+    {
+        broadcastAddressesRead = now | 1;
+        broadcastAddresses.clear();
+        ifaddrs* interfaces = nullptr;
+
+        if (getifaddrs (&interfaces) == 0)
+        {
+            for (auto* i = interfaces; i != nullptr; i = i->ifa_next)
+                if ((i->ifa_flags & IFF_BROADCAST) != 0 && i->ifa_broadaddr != nullptr && i->ifa_broadaddr->sa_family == AF_INET)
+                    broadcastAddresses.insert (ntohl (reinterpret_cast<const sockaddr_in*> (i->ifa_broadaddr)->sin_addr.s_addr));
+
+            freeifaddrs (interfaces);
+        }
+    }
+
+    return ::isConnectableSender (address, broadcastAddresses);
+}
+
 int DiscoveryListener::timeUntilDropSummary() const
 {
-    if (droppedShort + droppedNotAnnouncements == 0)
+    if (droppedShort + droppedNotAnnouncements + droppedFromNowhere == 0)
         return -1;
 
     const auto since = juce::Time::getMillisecondCounter() - lastDropSummary;
@@ -210,12 +244,13 @@ void DiscoveryListener::reportDrops()
     if (now - lastDropSummary < dropSummaryIntervalMs)
         return;
 
-    if (droppedShort + droppedNotAnnouncements > 0)
-        Log::info ("dropped " + juce::String (droppedShort + droppedNotAnnouncements) + " datagrams in the last "
+    if (droppedShort + droppedNotAnnouncements + droppedFromNowhere > 0)
+        Log::info ("dropped " + juce::String (droppedShort + droppedNotAnnouncements + droppedFromNowhere) + " datagrams in the last "
                    + juce::String ((now - lastDropSummary + 500) / 1000) + " s: " + juce::String (droppedShort)
-                   + " shorter than an announcement, " + juce::String (droppedNotAnnouncements) + " not announcements");
+                   + " shorter than an announcement, " + juce::String (droppedNotAnnouncements) + " not announcements"
+                   + (droppedFromNowhere > 0 ? ", " + juce::String (droppedFromNowhere) + " from an address nothing can connect to" : juce::String()));
 
-    droppedShort = droppedNotAnnouncements = 0;
+    droppedShort = droppedNotAnnouncements = droppedFromNowhere = 0;
     lastDropSummary = now;
 }
 

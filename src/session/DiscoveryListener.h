@@ -2,8 +2,10 @@
 
 #include "QuorelSession.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 // The body of the discovery thread. It waits for announcements on a UDP socket, takes in every
 // datagram that is ready, decodes each one of at least announcementSize bytes (one datagram is
@@ -63,6 +65,7 @@ private:
     void setListening (bool);
     void reportDrops();
     int timeUntilDropSummary() const;
+    bool isConnectableSender (std::uint32_t hostOrderAddress);
 
     juce::Thread& thread;
     std::unique_ptr<juce::DatagramSocket>& socket;
@@ -74,8 +77,13 @@ private:
 
     // Datagrams dropped since the last summary, by reason; a summary goes to the log at most
     // every few seconds, never a line per datagram.
-    int droppedShort = 0, droppedNotAnnouncements = 0;
+    int droppedShort = 0, droppedNotAnnouncements = 0, droppedFromNowhere = 0;
     juce::uint32 lastDropSummary = 0;
+
+    // The local networks' broadcast addresses, looked up again now and then: an announcement
+    // "from" one was forged, and nothing can connect there.
+    std::set<std::uint32_t> broadcastAddresses;
+    juce::uint32 broadcastAddressesRead = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiscoveryListener)
 };

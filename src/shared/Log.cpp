@@ -44,11 +44,22 @@ void write (Level level, const juce::String& message)
 
     const auto now = juce::Time::getCurrentTime();
     const auto line = now.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3) + " "
-                      + nameOf (level) + ": " + escapeControlCharacters (message) + "\n";
+                      + nameOf (level) + ": " + bounded (escapeControlCharacters (message)) + "\n";
 
     // One write a line, so that lines of several threads never mix.
     const auto* text = line.toRawUTF8();
     [[maybe_unused]] const auto written = ::write (STDERR_FILENO, text, std::strlen (text));
+}
+
+juce::String bounded (const juce::String& text)
+{
+    // A text from the network can be as long as a page or a server likes: a line keeps its start
+    // and says how much more there was.
+    if (text.length() <= maxMessageLength)
+        return text;
+
+    return text.substring (0, maxMessageLength) + juce::String::fromUTF8 ("\xe2\x80\xa6") + " (" + juce::String (text.length() - maxMessageLength)
+           + " more characters)";
 }
 
 juce::String escapeControlCharacters (const juce::String& text)

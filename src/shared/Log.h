@@ -8,7 +8,7 @@
 // Debug lines (every announcement heard) are written only when verbose. Safe on any thread.
 // Messages carry texts from the network (session names, addresses of pages, what a page says), so
 // every control character is written escaped: no text can end a line, start a forged one or send
-// a terminal its escape codes.
+// a terminal its escape codes; and no line is longer than about maxMessageLength characters.
 namespace Log
 {
 enum class Level
@@ -22,7 +22,13 @@ enum class Level
 void setVerbose (bool shouldBeVerbose);
 bool isVerbose();
 
+// The longest message a line holds; a longer one is cut, with a mark that says by how much.
+inline constexpr int maxMessageLength = 2000;
+
 void write (Level level, const juce::String& message);
+
+// The text cut to maxMessageLength characters, with the mark.
+juce::String bounded (const juce::String& text);
 
 // The text with its control characters (C0, DEL, C1, the Unicode line and paragraph separators)
 // written as escapes: "\n", "\r", "\t", "\x1b", "\u009b", ...

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -229,7 +230,8 @@ TEST_F (BrowserFeatures, DownloadsAreSavedAndThePageStays)
         EXPECT_FALSE (logged ("load failed", 0ms)) << "a download is no failed load";
 
         // A download is the operator's file like any other: the umask gives its permissions.
-        struct stat saved {};
+        struct stat saved
+        {};
         const auto mask = umask (0);
         umask (mask);
         ASSERT_EQ (stat (folder.getChildFile ("flows (2).json").getFullPathName().toRawUTF8(), &saved), 0);
@@ -359,6 +361,49 @@ TEST_F (BrowserFeatures, CookiesAndStorageOutliveARestart)
     EXPECT_TRUE (reported ("loaded", 15s, [] (const juce::var& r) { return (int) r["visits"] == 2 && (int) r["cookieVisits"] == 2; }).isObject());
 }
 
+// A cookie store that is damaged, far too large or another user's is told of and left as it is;
+// the page works, with its cookies for the run.
+TEST_F (BrowserFeatures, AnUnusableCookieStoreIsToldOfAndLeftAlone)
+{
+    const auto store = home.folder().getChildFile (".local/share/quorel-client/cookies.sqlite");
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* told;
+    } cases[] = {
+        { "damaged", [&] { store.replaceWithText ("not a database"); }, "is damaged" },
+        { "huge", [&] { store.create(); truncate (store.getFullPathName().toRawUTF8(), 100ll * 1024 * 1024); }, "is larger than 64 MiB" },
+        { "another user's", [&] { store.replaceWithText ("SQLite format 3"); chown (store.getFullPathName().toRawUTF8(), 65534, 65534); chmod (store.getFullPathName().toRawUTF8(), 0644); },
+          "belongs to another user" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (store.getParentDirectory().createDirectory());
+        c.make();
+        struct stat before
+        {};
+        ASSERT_EQ (stat (store.getFullPathName().toRawUTF8(), &before), 0);
+
+        startOnThePage();
+        EXPECT_TRUE (logged (c.told));
+        quitClient();
+
+        struct stat after
+        {};
+        ASSERT_EQ (stat (store.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_size, before.st_size);
+        EXPECT_EQ (after.st_uid, before.st_uid);
+
+        // The operator's own file is kept private like the rest; another user's is not touched.
+        EXPECT_EQ (after.st_mode, before.st_uid == getuid() ? before.st_mode & ~077u : before.st_mode);
+        EXPECT_EQ (after.st_mtime, before.st_mtime);
+        store.deleteFile();
+    }
+}
+
 // What the pages keep (cookies, storage, caches) is the operator's alone, whatever the umask: its
 // folders 0700 and its files 0600 from the first start, and a folder left open by an earlier
 // version is closed at the next.
@@ -384,13 +429,15 @@ TEST_F (BrowserFeatures, WhatThePagesKeepIsPrivate)
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
         {
-            struct stat info {};
+            struct stat info
+            {};
             ASSERT_EQ (lstat (entry.getFile().getFullPathName().toRawUTF8(), &info), 0);
             EXPECT_EQ (info.st_mode & 077, 0u) << entry.getFile().getFullPathName() << " is " << std::oct << (info.st_mode & 0777);
             ++looked;
         }
 
-        struct stat info {};
+        struct stat info
+        {};
         ASSERT_EQ (stat (folder.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 0777, 0700u);
     }

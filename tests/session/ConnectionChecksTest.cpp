@@ -53,3 +53,27 @@ INSTANTIATE_TEST_SUITE_P (Cases, TypedAddress,
                                              Check { "1.2.3.4\n5", false }, Check { "\xc3\xa4.2.3.4", false },
                                              Check { "1.2.3.", false }));
 } // namespace
+
+// A sender that nothing can connect to is no session's: the announcement was forged.
+TEST (ConnectionChecks, OnlyASenderThatCanBeConnectedToAnnounces)
+{
+    const std::set<std::uint32_t> broadcast { 0xc0a801ffu }; // 192.168.1.255
+    const struct
+    {
+        std::uint32_t address;
+        bool connectable;
+    } senders[] = {
+        { 0x7f000001u, true }, // 127.0.0.1
+        { 0xc0a80105u, true }, // 192.168.1.5
+        { 0x0a000005u, true }, // 10.0.0.5
+        { 0x00000000u, false }, // 0.0.0.0
+        { 0x00000001u, false }, // 0.0.0.1
+        { 0xffffffffu, false }, // the limited broadcast
+        { 0xc0a801ffu, false }, // a local network's broadcast
+        { 0xe0000001u, false }, // multicast
+        { 0xf0000001u, false }, // reserved
+    };
+
+    for (const auto& sender : senders)
+        EXPECT_EQ (isConnectableSender (sender.address, broadcast), sender.connectable) << std::hex << sender.address;
+}

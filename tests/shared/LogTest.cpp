@@ -29,4 +29,16 @@ TEST (Log, WritesControlCharactersOfAnyTextAsEscapes)
         EXPECT_EQ (Log::escapeControlCharacters (c.text), c.logged);
     }
 }
+
+// A text as long as a page or server likes (a 200 KB address) makes a line of bounded length
+// that says how much was cut.
+TEST (Log, CutsALongTextWithAMark)
+{
+    const auto url = "http://127.0.0.1:51561/" + juce::String::repeatedString ("a", 200 * 1024);
+    const auto line = Log::bounded (url);
+    EXPECT_LE (line.length(), Log::maxMessageLength + 40);
+    EXPECT_TRUE (line.startsWith ("http://127.0.0.1:51561/aaa"));
+    EXPECT_TRUE (line.endsWith (" (" + juce::String (url.length() - Log::maxMessageLength) + " more characters)")) << line.getLastCharacters (60);
+    EXPECT_EQ (Log::bounded ("short"), "short");
+}
 } // namespace

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 PageView::PageView (const Setup& setup)
     : scale (setup.desktopScale)
@@ -30,9 +33,16 @@ PageView::PageView (const Setup& setup)
     webContext = webkit_web_context_new_with_website_data_manager (websiteData);
     webkit_web_context_set_cache_model (webContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
+    // A cookie store that is not the client's to use is left as it is: cookies then last for the
+    // run, and the operator hears why.
     const auto cookies = std::string (setup.dataFolder) + "/cookies.sqlite";
-    webkit_cookie_manager_set_persistent_storage (webkit_website_data_manager_get_cookie_manager (websiteData), cookies.c_str(),
-                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    const auto unusable = unusableCookieStore (cookies);
+
+    if (unusable.empty())
+        webkit_cookie_manager_set_persistent_storage (webkit_website_data_manager_get_cookie_manager (websiteData), cookies.c_str(),
+                                                      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    else
+        problem = "the cookie store " + cookies + " " + unusable + ": it is left as it is, and cookies are kept for this run only";
 
     webSettings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy (webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -92,12 +102,44 @@ unsigned long PageView::windowId() const
     return (unsigned long) gtk_plug_get_id (GTK_PLUG (plug));
 }
 
+std::string PageView::unusableCookieStore (const std::string& path)
+{
+    struct stat info = {};
+
+    if (lstat (path.c_str(), &info) != 0)
+        return {};
+
+    if (! S_ISREG (info.st_mode))
+        return S_ISLNK (info.st_mode) ? "is a link" : "is no file";
+
+    if (info.st_uid != getuid())
+        return "belongs to another user";
+
+    if (info.st_size > maxCookieStoreBytes)
+        return "is larger than " + std::to_string (maxCookieStoreBytes / (1024 * 1024)) + " MiB";
+
+    if (info.st_size == 0)
+        return {};
+
+    char header[16] = {};
+    const auto fd = open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const auto count = fd >= 0 ? read (fd, header, sizeof (header)) : -1;
+
+    if (fd >= 0)
+        close (fd);
+
+    if (count != (ssize_t) sizeof (header) || std::memcmp (header, "SQLite format 3", 16) != 0)
+        return "is damaged (no SQLite database)";
+
+    return {};
+}
+
 void PageView::keepPrivate (const std::string& folder)
 {
-    struct stat info
-    {};
+    struct stat info = {};
 
-    if (lstat (folder.c_str(), &info) != 0)
+    // Only what is the operator's own is touched.
+    if (lstat (folder.c_str(), &info) != 0 || info.st_uid != getuid())
         return;
 
     if (S_ISREG (info.st_mode))

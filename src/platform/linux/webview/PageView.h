@@ -35,6 +35,15 @@ public:
     unsigned long windowId() const;
     double desktopScale() const noexcept { return scale; }
 
+    // What the operator should hear of how the view's data is kept (a cookie store that cannot be
+    // used, say); empty when all is well.
+    const std::string& dataProblem() const noexcept { return problem; }
+
+    // Why a cookie store at this path cannot be used (it is no regular file of the operator's, is
+    // larger than a cookie store grows, or is no SQLite file); empty where it can, or is not there.
+    static std::string unusableCookieStore (const std::string& path);
+    static constexpr long long maxCookieStoreBytes = 64ll * 1024 * 1024;
+
     // GTK's own scale of its windows on the display (1, or 2 where the desktop asks for it).
     static int windowScale();
 
@@ -46,6 +55,7 @@ public:
 
 private:
     double scale;
+    std::string problem;
     WebKitWebsiteDataManager* websiteData = nullptr;
     WebKitWebContext* webContext = nullptr;
     WebKitSettings* webSettings = nullptr;

@@ -156,6 +156,9 @@ void WebChild::start (const WebViewMessage& init)
     page = std::make_unique<PageView> (setup);
     auto* view = page->view();
 
+    if (! page->dataProblem().empty())
+        channel.log ("warning", WebViewMessage::sendable (page->dataProblem()));
+
     handOff = std::make_unique<BrowserHandOff> (channel);
     handOff->watch (page->window());
     handOff->watch (GTK_WIDGET (view));
