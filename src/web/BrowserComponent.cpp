@@ -77,7 +77,7 @@ void BrowserComponent::loadPage (const juce::String& url, bool keepAPageThatAsks
 
     if (auto* e = extras())
     {
-        e->setPageZoom (pageZoom.levelFor (server));
+        e->setPageZoom (pageZoom.levelFor (server), false);
         e->setWhenAPageAsks (keepAPageThatAsks ? WebViewExtras::WhenAPageAsks::stay : WebViewExtras::WhenAPageAsks::leave);
     }
 
@@ -172,7 +172,7 @@ void BrowserComponent::zoom (int steps)
     const auto level = pageZoom.step (server, steps);
 
     if (auto* e = extras())
-        e->setPageZoom (level);
+        e->setPageZoom (level, true);
 
     Log::info ("the pages of " + server + " are drawn at " + juce::String (juce::roundToInt (level * 100)) + " %");
 }

@@ -19,7 +19,8 @@ public:
         askTheUser
     };
 
-    virtual void setPageZoom (double factor) = 0;
+    // The page's zoom; a change the operator asked for is shown over the page for a moment.
+    virtual void setPageZoom (double factor, bool showTheChange) = 0;
     virtual void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys) = 0;
     virtual void setWhenAPageAsks (WhenAPageAsks answer) = 0;
 

@@ -85,10 +85,15 @@ TEST_F (BrowserFeatures, BrowserKeysReloadZoomAndFillTheScreen)
     ASSERT_TRUE (press ({ "ctrl+r" }));
     EXPECT_TRUE (reported ("loaded").isObject());
 
-    // Zoomed in, the page is laid out in fewer CSS pixels.
+    // Zoomed in, the page is laid out in fewer CSS pixels; a dark note over the page's top right
+    // corner says the zoom for a moment, and goes.
+    const juce::Point<int> noteSpot { 980, 30 };
+    const auto underTheNote = client->pixel (noteSpot);
     ASSERT_TRUE (press ({ "ctrl+plus", "ctrl+plus" }));
     const auto widthAt = [&] (int width) { return reported ("resize", 10s, [&] (const juce::var& r) { return (int) r["width"] == width; }).isObject(); };
     EXPECT_TRUE (widthAt (800)); // 125 %
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->pixel (noteSpot).getPerceivedBrightness() < 0.15f; }, 5s));
+    EXPECT_TRUE (client->shows (noteSpot, underTheNote, 10s));
     ASSERT_TRUE (press ({ "ctrl+0" }));
     EXPECT_TRUE (widthAt (1000));
     ASSERT_TRUE (press ({ "ctrl+minus" }));

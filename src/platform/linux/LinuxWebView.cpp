@@ -84,7 +84,7 @@ void LinuxWebView::childStarted()
     setWhenAPageAsks (whenAPageAsks);
 
     if (zoom != 1.0)
-        setPageZoom (zoom);
+        setPageZoom (zoom, false);
 
     sendShown();
 }
@@ -191,10 +191,10 @@ void LinuxWebView::sendShown()
 }
 
 //==============================================================================
-void LinuxWebView::setPageZoom (double factor)
+void LinuxWebView::setPageZoom (double factor, bool showTheChange)
 {
     zoom = factor;
-    child.send ({ WebViewKind::zoom, { juce::String (factor, 4).toStdString() } });
+    child.send ({ WebViewKind::zoom, { juce::String (factor, 4).toStdString(), showTheChange ? "1" : "0" } });
 }
 
 void LinuxWebView::setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys)

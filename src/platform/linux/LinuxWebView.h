@@ -37,7 +37,7 @@ public:
     void setSize (int width, int height) override;
     void visibilityOrParentChanged() override;
 
-    void setPageZoom (double factor) override;
+    void setPageZoom (double factor, bool showTheChange) override;
     void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys) override;
     void setWhenAPageAsks (WhenAPageAsks answer) override;
     bool askThePageToClose() override;

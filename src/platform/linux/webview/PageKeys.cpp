@@ -2,8 +2,11 @@
 
 #include <gdk/gdkkeysyms.h>
 
-PageKeys::PageKeys (WebKitWebView* mainView, GtkWidget* mainWindow, ParentChannel& channelToUse)
-    : view (mainView), channel (channelToUse)
+#include <cmath>
+#include <string>
+
+PageKeys::PageKeys (WebKitWebView* mainView, GtkWidget* mainWindow, GtkWidget* noteToUse, ParentChannel& channelToUse)
+    : view (mainView), note (noteToUse), channel (channelToUse)
 {
     // The window of the page's view hears a key before the view, and again after it when the page
     // did not take it.
@@ -24,9 +27,34 @@ void PageKeys::setTakenBeforeThePage (std::vector<std::pair<guint, guint>> keys)
     takenBeforeThePage = std::move (keys);
 }
 
-void PageKeys::setZoom (double factor)
+PageKeys::~PageKeys()
+{
+    if (noteTimer != 0)
+        g_source_remove (noteTimer);
+}
+
+void PageKeys::setZoom (double factor, bool showIt)
 {
     webkit_web_view_set_zoom_level (view, factor);
+
+    if (! showIt)
+        return;
+
+    gtk_label_set_text (GTK_LABEL (note), (std::to_string ((int) std::lround (factor * 100.0)) + " %").c_str());
+    gtk_widget_show (note);
+
+    if (noteTimer != 0)
+        g_source_remove (noteTimer);
+
+    noteTimer = g_timeout_add (1500, hideNote, this);
+}
+
+gboolean PageKeys::hideNote (gpointer self)
+{
+    auto& keys = *static_cast<PageKeys*> (self);
+    keys.noteTimer = 0;
+    gtk_widget_hide (keys.note);
+    return G_SOURCE_REMOVE;
 }
 
 void PageKeys::setShown (bool isShown)

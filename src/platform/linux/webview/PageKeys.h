@@ -17,14 +17,16 @@
 class PageKeys final
 {
 public:
-    PageKeys (WebKitWebView* mainView, GtkWidget* mainWindow, ParentChannel& channel);
+    PageKeys (WebKitWebView* mainView, GtkWidget* mainWindow, GtkWidget* note, ParentChannel& channel);
+    ~PageKeys();
 
     // The page's own windows: the client's keys work there too.
     void watchWindow (GtkWidget* window);
 
     // Key values (GDK's, in lower case) with their modifiers (Shift, Ctrl, Alt).
     void setTakenBeforeThePage (std::vector<std::pair<guint, guint>> keys);
-    void setZoom (double factor);
+    // The page's zoom; a change that the operator asked for is shown over the page for a moment.
+    void setZoom (double factor, bool showIt);
     void setShown (bool isShown);
 
     static constexpr guint modifierMask = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
@@ -39,11 +41,14 @@ private:
     static gboolean scrolled (GtkWidget*, GdkEventScroll* scroll, gpointer self);
     static gboolean enterFullScreen (WebKitWebView*, gpointer self);
     static gboolean leaveFullScreen (WebKitWebView*, gpointer self);
+    static gboolean hideNote (gpointer self);
 
     bool isTakenBeforeThePage (const GdkEventKey& key) const;
     void send (const GdkEventKey& key);
 
     WebKitWebView* view;
+    GtkWidget* note;
+    guint noteTimer = 0;
     ParentChannel& channel;
     std::vector<std::pair<guint, guint>> takenBeforeThePage;
     bool shown = false, fullScreen = false;

@@ -11,6 +11,9 @@
 // work away: the client says beforehand what its loads answer (leave, stay, or ask the user),
 // and the page is never asked twice. Asked whether it may close (the window's close button), the
 // page's question is the user's, and the client hears that it asked, or that it agrees.
+//
+// The engine titles its questions "JavaScript - " and the page's whole address; they are titled as
+// a browser titles them: "127.0.0.1:51561 says".
 class PageQuestions final
 {
 public:
@@ -22,6 +25,7 @@ public:
     };
 
     PageQuestions (WebKitWebView* view, PageLoads& loads, ParentChannel& channel);
+    ~PageQuestions();
 
     void setAnswer (Answer answer) noexcept { clientsAnswer = answer; }
     void askToClose();
@@ -32,11 +36,15 @@ public:
 private:
     static gboolean dialog (WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
     static void closing (WebKitWebView*, gpointer self);
+    static gboolean retitle (gpointer self);
+    static void retitleLabels (GtkWidget* widget, const std::string& title);
+    gboolean shownToTheUser();
 
     WebKitWebView* view;
     PageLoads& loads;
     ParentChannel& channel;
     Answer clientsAnswer = Answer::leave;
+    guint pendingRetitle = 0;
 
     // The client asked whether the page may close: the next question is about closing (and only
     // that one: whatever the operator answers, later questions are about the client's loads), and

@@ -72,8 +72,25 @@ PageView::PageView (const Setup& setup)
     // while the page is hidden): the window shows what fits, without scroll bars of its own.
     gtk_scrolled_window_set_policy (GTK_SCROLLED_WINDOW (scroller), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
     gtk_container_add (GTK_CONTAINER (scroller), GTK_WIDGET (webView));
-    gtk_container_add (GTK_CONTAINER (plug), scroller);
+
+    // The note lies over the page's top right corner, as a browser shows its zoom.
+    auto* overlay = gtk_overlay_new();
+    gtk_container_add (GTK_CONTAINER (overlay), scroller);
+    noteLabel = gtk_label_new ("");
+    gtk_widget_set_halign (noteLabel, GTK_ALIGN_END);
+    gtk_widget_set_valign (noteLabel, GTK_ALIGN_START);
+    gtk_widget_set_margin_top (noteLabel, 12);
+    gtk_widget_set_margin_end (noteLabel, 12);
+    gtk_widget_set_name (noteLabel, "quorel-note");
+    auto* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data (style, "#quorel-note { background: rgba(20, 20, 20, 0.85); color: #ffffff; padding: 8px 14px; border-radius: 6px; font-size: 15px; }", -1, nullptr);
+    gtk_style_context_add_provider (gtk_widget_get_style_context (noteLabel), GTK_STYLE_PROVIDER (style), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref (style);
+    gtk_overlay_add_overlay (GTK_OVERLAY (overlay), noteLabel);
+    gtk_overlay_set_overlay_pass_through (GTK_OVERLAY (overlay), noteLabel, TRUE);
+    gtk_container_add (GTK_CONTAINER (plug), overlay);
     gtk_widget_show_all (plug);
+    gtk_widget_hide (noteLabel);
 }
 
 PageView::~PageView()

@@ -32,6 +32,9 @@ public:
     WebKitSettings* settings() const noexcept { return webSettings; }
     WebKitUserContentManager* pageContent() const noexcept { return contentManager; }
     GtkWidget* window() const noexcept { return plug; }
+
+    // A small note over the page's corner (its zoom, as it changes), hidden until shown.
+    GtkWidget* note() const noexcept { return noteLabel; }
     unsigned long windowId() const;
     double desktopScale() const noexcept { return scale; }
 
@@ -62,4 +65,5 @@ private:
     WebKitUserContentManager* contentManager = nullptr;
     WebKitWebView* webView = nullptr;
     GtkWidget* plug = nullptr;
+    GtkWidget* noteLabel = nullptr;
 };

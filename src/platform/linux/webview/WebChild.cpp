@@ -111,7 +111,7 @@ void WebChild::received (const WebViewMessage& message)
     else if (kind == WebViewKind::zoom)
     {
         if (const auto factor = message.decimal (0); factor.has_value() && *factor >= 0.1 && *factor <= 10.0)
-            keys->setZoom (*factor);
+            keys->setZoom (*factor, message.field (1) == "1");
     }
     else if (kind == WebViewKind::keysBeforeThePage)
     {
@@ -168,7 +168,7 @@ void WebChild::start (const WebViewMessage& init)
         bridge = std::make_unique<PageBridge> (page->pageContent(), channel);
 
     downloads = std::make_unique<Downloads> (page->context(), channel, userUmask);
-    keys = std::make_unique<PageKeys> (view, page->window(), channel);
+    keys = std::make_unique<PageKeys> (view, page->window(), page->note(), channel);
     windows = std::make_unique<PageWindows> (view, *loads, *handOff, *keys, channel);
     questions = std::make_unique<PageQuestions> (view, *loads, channel);
     focusAndSize = std::make_unique<FocusAndSize> (view, page->window(), page->desktopScale());
