@@ -354,6 +354,67 @@ TEST_F (BrowserFeatures, DragAndDropReachThePage)
     EXPECT_TRUE (reported ("drop", 10s, [] (const juce::var& r) { return r["types"].indexOf ("text/uri-list") >= 0; }).isObject());
 }
 
+// On a busy machine, a page with a menu of its own keeps the mouse as well as the keys when another
+// program's window was active in between: clicks, typing into a clicked field, right-clicks and
+// drags all reach it. Once the view's own menu has been shown on a page, the engine offers the
+// view an empty menu at every right-click that the page keeps for itself; a menu of the view shown
+// there would take the pointer, and every press went to it instead of the page until the page was
+// loaded again, while the keys, given back with the window, still reached the page.
+TEST_F (BrowserFeatures, ThePageKeepsTheMouseWhenAnotherWindowWasActiveOnABusyMachine)
+{
+    startOnThePage();
+
+    // Both cores kept busy, by processes that end with the test.
+    std::vector<std::unique_ptr<ChildProcess>> busy;
+
+    for (int i = 0; i < 2; ++i)
+        busy.push_back (std::make_unique<ChildProcess> (ChildProcess::Options { { "/bin/sh", "-c", "while :; do :; done" } }));
+
+    // Another program's window, beside the client's.
+    const auto file = home.folder().getChildFile ("cues.json");
+    ASSERT_TRUE (file.replaceWithText ("{}"));
+    ChildProcess other ({ { "/usr/bin/python3", QUOREL_TEST_TOOLS "/file-drag-source.py", file.getFullPathName().toStdString() }, { { "DISPLAY", display.name() } } });
+    const auto otherWindow = client->screen.waitForWindow ("file drag source", other.pid(), 20000);
+    ASSERT_TRUE (otherWindow.has_value());
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowmove", "--sync", std::to_string (otherWindow->id), "1150", "690" }).status, std::optional<int> (0));
+
+    // The view's own menu, once, where the page has none of its own; Escape closes it.
+    const auto underTheMenu = pageSpot + juce::Point<int> (40, 25);
+    const auto page = client->pixel (underTheMenu);
+    ASSERT_TRUE (client->moveMouse (pageSpot));
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "click", "3" }).status, std::optional<int> (0));
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return client->pixel (underTheMenu) != page; }, 15s));
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "key", "Escape" }).status, std::optional<int> (0));
+    ASSERT_TRUE (client->shows (underTheMenu, page));
+
+    const auto activateTheOtherWindow = [&] {
+        return display.run ({ "/usr/bin/xdotool", "windowactivate", "--sync", std::to_string (otherWindow->id) }).status == std::optional<int> (0);
+    };
+
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto letter = std::string (1, (char) ('w' + round)); // keys the page takes no action on
+
+        ASSERT_TRUE (client->moveMouse (ownMenuSpot));
+        ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "click", "3" }).status, std::optional<int> (0));
+        EXPECT_TRUE (reported ("own context menu").isObject());
+
+        // The client's window is active again, and the page has the keyboard.
+        ASSERT_TRUE (activateTheOtherWindow());
+        EXPECT_TRUE (pageHasTheKeyboard());
+
+        // A click into the field (which the right-click took the focus from) and a key.
+        ASSERT_TRUE (client->click (fieldSpot));
+        ASSERT_TRUE (press ({ "End", letter }));
+        EXPECT_TRUE (reported ("input", 5s, [&] (const juce::var& r) { return r["value"].toString().endsWith (letter); }).isObject());
+
+        // A drag inside the page.
+        ASSERT_TRUE (client->drag (dragSpot, dropSpot));
+        EXPECT_TRUE (reported ("drop", 10s, [] (const juce::var& r) { return r["data"] == juce::var ("cue 1"); }).isObject());
+    }
+}
+
 // Cookies, local storage and IndexedDB are kept across a restart, the cookies in the client's own
 // data folder.
 TEST_F (BrowserFeatures, CookiesAndStorageOutliveARestart)
