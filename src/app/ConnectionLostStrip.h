@@ -1,13 +1,16 @@
 #pragma once
 
+#include "../session/SessionConnection.h"
 #include "../style/YubTextButton.h"
 
 // The strip across the top of the window that says that the shown page's server has stopped
 // answering and that the client is reconnecting, with a "Sessions" button that goes back to the
 // selector panel. When the page's session is announced from another address now, it says so
-// instead and offers "Connect there". The page moves down to make room for it: nothing can be
-// drawn over the native web view. Its buttons take the keyboard focus (Tab reaches them from the
-// window) and show it.
+// instead and offers "Connect there"; when the session has a backup that is heard, it offers to
+// switch to it. While a backup's page stands in for its main's, the strip says so, in a colour of
+// its own, and offers to return once the main is back. The page moves down to make room for it:
+// nothing can be drawn over the native web view. Its buttons take the keyboard focus (Tab reaches
+// them from the window) and show it.
 class ConnectionLostStrip final : public juce::Component
 {
 public:
@@ -17,20 +20,18 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Shows the strip for a session's name (or the server's address) and, where the session is
-    // announced from elsewhere now, that address; or, once the server answers again, that the
-    // page is reconnecting by itself.
-    void show (const juce::String& serverName, const juce::String& announcedFrom, bool answersAgain = false);
+    void show (const SessionConnection::Strip&);
     juce::String getText() const;
 
     static constexpr int height = 40;
 
     YubTextButton connectButton;
+    YubTextButton switchButton;
+    YubTextButton returnButton;
     YubTextButton sessionsButton;
 
 private:
-    juce::String serverName, movedTo;
-    bool serverAnswers = false;
+    SessionConnection::Strip strip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionLostStrip)
 };

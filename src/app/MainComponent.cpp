@@ -15,6 +15,10 @@ namespace
 // way back of its own: Alt+Home, the browsers' "home", which pages leave alone since browsers take
 // it (a key such as Ctrl+Shift+L is some application's own shortcut).
 const juce::KeyPress wayBackKeys[] = { juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::altModifier, 0) };
+
+// The key of the strip's offer of a lost session's backup: taken from the page only while the
+// strip offers it.
+const juce::KeyPress switchToBackupKey ('b', juce::ModifierKeys::altModifier, 0);
 } // namespace
 
 MainComponent::MainComponent (StartOptions options)
@@ -109,6 +113,13 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
         if (auto* window = findParentComponentOfClass<juce::ResizableWindow>())
             setFullScreen (! FullScreenWindow::isOn (*window), false);
 
+        return true;
+    }
+
+    if (key == switchToBackupKey && browser.isVisible() && connection.offersBackup())
+    {
+        Log::info ("switch to the backup, as the user asked (" + key.getTextDescription() + ")");
+        connection.switchToBackup();
         return true;
     }
 
@@ -261,8 +272,11 @@ void MainComponent::wireConnection()
     browser.onDownloadFinished = [this] (const juce::File& file, const juce::String& error) { downloadNotice.show (file, error); };
     addChildComponent (downloadNotice);
     downloadNotice.onVisibilityChange = [this] { resized(); };
-    browser.setKeysTakenBeforeThePage (juce::Array<juce::KeyPress> (wayBackKeys, (int) std::size (wayBackKeys)));
+    updateKeysTakenBeforeThePage();
     serverProbe.onOutcome = [this] (bool answers) { connection.serverAnswered (answers); };
+    mainProbe.onOutcome = [this] (bool answers) { connection.mainAnswered (answers); };
+    backupPairs.onChange = [this] { connection.pairsChanged(); };
+    sessionControl.onBackupMenu = [this] (const QuorelSession& main, juce::Component& entry) { showBackupMenu (main, entry); };
     timing.onAlarm = [this] (SessionConnection::Alarm alarm) { connection.alarmRang (alarm); };
     storedState.isAutoToggleOn = [this] { return sessionControl.autoConnectButton.getToggleState(); };
 
@@ -280,6 +294,8 @@ void MainComponent::wireConnection()
     addChildComponent (lostStrip);
     lostStrip.sessionsButton.onClick = [this] { connection.backToPanel(); };
     lostStrip.connectButton.onClick = [this] { connection.connectWhereAnnounced(); };
+    lostStrip.switchButton.onClick = [this] { connection.switchToBackup(); };
+    lostStrip.returnButton.onClick = [this] { connection.returnToMain(); };
 
     connection.showPage = [this] { showPage (true); };
     connection.showForLogin = [this] { showPage (true); };
@@ -289,19 +305,54 @@ void MainComponent::wireConnection()
     };
     connection.showStatus = [this] (const juce::String& text) { sessionControl.connectionStatus.show (text, [this] { connection.cancel(); }); };
     connection.hideStatus = [this] { sessionControl.connectionStatus.hide(); };
-    connection.showLost = [this] (const SessionConnection::LostServer& lost) {
-        lostStrip.show (lost.name, lost.movedTo, lost.answersAgain);
+    connection.showStrip = [this] (const SessionConnection::Strip& strip) {
+        lostStrip.show (strip);
+        updateKeysTakenBeforeThePage();
         resized();
     };
-    connection.hideLost = [this] {
+    connection.hideStrip = [this] {
         lostStrip.setVisible (false);
+        updateKeysTakenBeforeThePage();
         resized();
     };
+    connection.showLive = [this] (const juce::String& sessionName, bool isBackup) { showLive (sessionName, isBackup); };
     connection.warn = [] (const juce::String& title, const juce::String& message) { ShowWarningBox (title, message); };
     connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
         sessionControl.sessions.keepListed (ids, addresses);
         discoveryHandOff.keepListed (ids, addresses);
     };
+}
+
+void MainComponent::showLive (const juce::String& sessionName, bool isBackup)
+{
+    // Which of a pair is live shows in the title, and so in the desktop's task switcher.
+    auto title = juce::JUCEApplication::getInstance() != nullptr ? juce::JUCEApplication::getInstance()->getApplicationName() : juce::String ("Quorel Client");
+
+    if (sessionName.isNotEmpty())
+        title << juce::String::fromUTF8 (" \xe2\x80\x94 ") << sessionName << (isBackup ? " (backup)" : "");
+
+    if (auto* window = findParentComponentOfClass<juce::ResizableWindow>())
+        window->setName (title);
+}
+
+void MainComponent::updateKeysTakenBeforeThePage()
+{
+    juce::Array<juce::KeyPress> keys (wayBackKeys, (int) std::size (wayBackKeys));
+
+    if (connection.offersBackup())
+        keys.add (switchToBackupKey);
+
+    browser.setKeysTakenBeforeThePage (keys);
+}
+
+void MainComponent::showBackupMenu (const QuorelSession& main, juce::Component& entry)
+{
+    const auto menu = std::make_shared<BackupMenu> (backupPairs, sessionControl.sessions, main);
+    menu->build().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&entry),
+                                 [safeThis = SafePointer<MainComponent> (this), menu] (int result) {
+                                     if (safeThis != nullptr)
+                                         menu->apply (result, safeThis->backupPairs);
+                                 });
 }
 
 void MainComponent::showPage (bool shouldShowPage)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../session/BackupMenu.h"
+#include "../session/BackupPairs.h"
 #include "../session/DiscoveryHandOff.h"
 #include "../session/MessageThreadTiming.h"
 #include "../session/SessionConnection.h"
@@ -79,6 +81,9 @@ private:
     void wireConnection();
     void showPage (bool shouldShowPage);
     void setFullScreen (bool shouldBeFullScreen, bool forThePage);
+    void showLive (const juce::String& sessionName, bool isBackup);
+    void updateKeysTakenBeforeThePage();
+    void showBackupMenu (const QuorelSession& main, juce::Component& entry);
 
     const StartOptions startOptions;
     juce::Point<int> sizeAskedFor, sizeFitted;
@@ -88,8 +93,13 @@ private:
     StoredState storedState { masterNode, autosaveFile };
     DiscoveryHandOff discoveryHandOff { SessionRegistry::defaultCapacity };
     ServerProbe serverProbe;
+
+    // Which session stands in for which, and the probe of the main that a shown backup stands in
+    // for.
+    BackupPairs backupPairs;
+    ServerProbe mainProbe;
     MessageThreadTiming timing;
-    SessionConnection connection { browser, serverProbe, timing, storedState, sessionControl.sessions, autoConnecting };
+    SessionConnection connection { browser, serverProbe, mainProbe, timing, storedState, sessionControl.sessions, backupPairs, autoConnecting };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -26,9 +26,10 @@ SessionConnection::Server SessionConnection::Server::of (const juce::String& url
     return { parsed.getDomain().toLowerCase(), port > 0 ? port : (url.startsWithIgnoreCase ("https:") ? 443 : 80) };
 }
 
-SessionConnection::SessionConnection (View& viewToUse, ServerWatch& watch, Timing& timingToUse, StoredPage& stored,
-                                      const SessionRegistry& heardSessions, bool& autoConnectingFlag)
-    : view (viewToUse), serverWatch (watch), timing (timingToUse), storedPage (stored), heard (heardSessions), autoConnecting (autoConnectingFlag)
+SessionConnection::SessionConnection (View& viewToUse, ServerWatch& watch, ServerWatch& mainWatchToUse, Timing& timingToUse, StoredPage& stored,
+                                      const SessionRegistry& heardSessions, const BackupPairs& backupPairs, bool& autoConnectingFlag)
+    : view (viewToUse), serverWatch (watch), mainWatch (mainWatchToUse), timing (timingToUse), storedPage (stored), heard (heardSessions),
+      pairs (backupPairs), autoConnecting (autoConnectingFlag)
 {
 }
 
@@ -51,6 +52,12 @@ const char* SessionConnection::describe (Kind kind)
             return "the shown page, again";
         case Kind::movedPage:
             return "the shown page, where its session is announced now";
+        case Kind::backupAsked:
+            return "the backup, as the operator asked";
+        case Kind::backupByItself:
+            return "the backup, by itself";
+        case Kind::returnToMain:
+            return "the main again, as the operator asked";
     }
 
     return "";
@@ -80,13 +87,13 @@ void SessionConnection::connectTo (const juce::String& address, const QuorelSess
     }
 
     pageLosses.clear();
-    startLoad ({ { url, Server::of (url), fromList ? heardSession.id : juce::String(), fromList ? heardSession.name : juce::String() }, Kind::user });
+    startLoad ({ { url, Server::of (url), fromList ? heardSession.id : juce::String(), fromList ? heardSession.name : juce::String(), {}, {} }, Kind::user });
 }
 
 void SessionConnection::reopenStoredPage (const juce::String& url)
 {
     autoConnecting = true;
-    startLoad ({ { url, Server::of (url), {}, {} }, Kind::storedPage });
+    startLoad ({ { url, Server::of (url), {}, {}, {}, {} }, Kind::storedPage });
 }
 
 void SessionConnection::cancel()
@@ -127,8 +134,11 @@ void SessionConnection::showPageBehind()
     shown = std::exchange (behind, std::nullopt);
     Log::info ("the page of " + shown->url + " is shown again as it was (kept behind the list)");
     pageLosses.clear();
-    serverWatch.watch (shown->server.host, shown->server.port);
+    watchShownServer();
     updateKeepListed();
+    updateLive();
+    updateMainWatch();
+    updateStrip();
     showPage();
 }
 
@@ -156,6 +166,54 @@ void SessionConnection::connectWhereAnnounced()
     startLoad ({ page, Kind::movedPage });
 }
 
+void SessionConnection::switchToBackup()
+{
+    if (! shown.has_value() || ! lost)
+        return;
+
+    if (pending.has_value() && (pending->kind == Kind::backupAsked || pending->kind == Kind::backupByItself))
+        return;
+
+    if (const auto backup = heardBackup(); backup.has_value())
+        switchTo (*backup, false);
+}
+
+void SessionConnection::switchTo (const QuorelSession& backup, bool byItself)
+{
+    Page page { pageUrlFor (backup.ipAddress), {}, backup.id, backup.name, shown->sessionId, shown->sessionName };
+    page.server = Server::of (page.url);
+
+    Log::warning ("switching to " + backup.name + " at " + backup.ipAddress + ", the backup of " + nameOf (*shown) + ", whose server stopped answering "
+                  + juce::String ((timing.now() - lostSince) / 1000.0, 1) + " s ago: " + (byItself ? "by itself" : "as the operator asked"));
+    switchDue = false;
+    timing.cancel (Alarm::switchToBackup);
+    pageLosses.clear();
+    startLoad ({ page, byItself ? Kind::backupByItself : Kind::backupAsked });
+}
+
+void SessionConnection::returnToMain()
+{
+    if (! shown.has_value() || shown->mainId.isEmpty() || ! mainIsBack || heard.count (shown->mainId) == 0 || pending.has_value())
+        return;
+
+    const auto& main = heard.at (shown->mainId);
+    Log::info ("returning to " + main.name + " at " + main.ipAddress + " from its backup " + nameOf (*shown) + ", as the operator asked");
+    pageLosses.clear();
+    startLoad ({ { pageUrlFor (main.ipAddress), Server::of (pageUrlFor (main.ipAddress)), main.id, main.name, {}, {} }, Kind::returnToMain });
+}
+
+void SessionConnection::pairsChanged()
+{
+    if (shown.has_value())
+    {
+        watchShownServer();
+        updateStrip();
+    }
+
+    updateLive();
+    updateKeepListed();
+}
+
 //==============================================================================
 void SessionConnection::startLoad (Load load)
 {
@@ -180,8 +238,8 @@ void SessionConnection::startLoad (Load load)
     timing.cancel (Alarm::checkAgain);
     timing.set (Alarm::loadTimeout, loadTimeoutMs);
 
-    // Loading the shown page again by itself never throws away what the user entered in it.
-    view.loadPage (url, kind == Kind::shownPageAgain);
+    // Loading a page by itself never throws away what the user entered in the shown one.
+    view.loadPage (url, kind == Kind::shownPageAgain || kind == Kind::backupByItself);
 }
 
 std::optional<SessionConnection::Load> SessionConnection::finishLoad()
@@ -240,9 +298,21 @@ void SessionConnection::pageFinished (const juce::String& url, int httpStatus)
 
 void SessionConnection::pageKeptItself()
 {
+    if (! pending.has_value() || ! shown.has_value())
+        return;
+
+    // The lost page holds what the user entered and asked to stay: the switch is the operator's.
+    if (pending->kind == Kind::backupByItself)
+    {
+        finishLoad();
+        Log::warning ("the page of " + shown->url + " holds unsaved work (it asked to stay): not switched to its backup by itself; the strip offers it");
+        updateStrip();
+        return;
+    }
+
     // The page holds what the user entered and asked to stay: it was not loaded again, and it
     // reconnects by itself now that its server answers.
-    if (! pending.has_value() || pending->kind != Kind::shownPageAgain || ! shown.has_value())
+    if (pending->kind != Kind::shownPageAgain)
         return;
 
     finishLoad();
@@ -314,12 +384,24 @@ void SessionConnection::accept (const juce::String& url)
 
     // A page that the session's interface loads, or the shown page loaded again, belongs to the
     // same session as the page before it.
-    Page page { url, Server::of (url), {}, {} };
+    Page page { url, Server::of (url), {}, {}, {}, {} };
 
-    if (shown.has_value() && (! load.has_value() || load->kind == Kind::shownPageAgain || load->kind == Kind::movedPage))
-        page.sessionId = shown->sessionId, page.sessionName = shown->sessionName;
-    else if (load.has_value())
-        page.sessionId = load->page.sessionId, page.sessionName = load->page.sessionName;
+    const auto sameSession = shown.has_value() && (! load.has_value() || load->kind == Kind::shownPageAgain || load->kind == Kind::movedPage);
+    const auto& from = sameSession ? *shown : (load.has_value() ? load->page : page);
+    page.sessionId = from.sessionId, page.sessionName = from.sessionName;
+    page.mainId = from.mainId, page.mainName = from.mainName;
+
+    if (load.has_value() && (load->kind == Kind::backupAsked || load->kind == Kind::backupByItself))
+        Log::warning ("the backup " + nameOf (page) + " stands in for " + page.mainName + " now");
+
+    // Another session's page (the backup, or the main again) replaces a lost one: nothing of the
+    // loss is left.
+    if (! sameSession)
+    {
+        lost = false;
+        switchDue = false;
+        timing.cancel (Alarm::switchToBackup);
+    }
 
     shown = page;
 
@@ -328,8 +410,11 @@ void SessionConnection::accept (const juce::String& url)
 
     movedTo = {};
     setLost (false);
-    serverWatch.watch (page.server.host, page.server.port);
+    watchShownServer();
     updateKeepListed();
+    updateLive();
+    updateMainWatch();
+    updateStrip();
     showPage();
 }
 
@@ -355,6 +440,16 @@ void SessionConnection::loadFailed (const juce::String& why)
     {
         setLost (true);
         return;
+    }
+
+    // The page of the pair that is shown stays, with what its strip offered.
+    if (load->kind == Kind::backupAsked || load->kind == Kind::backupByItself || load->kind == Kind::returnToMain)
+    {
+        if (shown.has_value())
+        {
+            updateStrip();
+            return;
+        }
     }
 
     if (autoConnecting)
@@ -467,7 +562,7 @@ void SessionConnection::serverAnswered (bool answers)
     {
         awaitingPage = true;
         Log::info ("the server of " + shown->url + " answers again; its page is reconnecting by itself");
-        showLostStrip();
+        updateStrip();
         view.watchForActivity();
         timing.set (Alarm::pageComeBack, pageComeBackMs);
         return;
@@ -488,6 +583,36 @@ void SessionConnection::sessionsHeard (const std::vector<QuorelSession>& records
     }
 
     updateMoved();
+
+    if (! shown.has_value())
+        return;
+
+    // A backup heard only now is offered now, and switched to if its time has come.
+    const auto backup = lost ? heardBackup() : std::nullopt;
+
+    if (switchDue && backup.has_value() && ! pending.has_value() && ! awaitingPage)
+        switchTo (*backup, true);
+    else if (lost)
+        updateStrip();
+
+    updateMainWatch();
+}
+
+void SessionConnection::mainAnswered (bool answers)
+{
+    if (mainWatched.isEmpty())
+        return;
+
+    updateMainWatch();
+    const auto isBack = answers && mainWatched.isNotEmpty();
+
+    if (std::exchange (mainIsBack, isBack) == isBack)
+        return;
+
+    if (isBack)
+        Log::info (shown->mainName + " is heard and answers again at " + mainWatched + "; the strip offers to return to it");
+
+    updateStrip();
 }
 
 void SessionConnection::alarmRang (Alarm alarm)
@@ -501,6 +626,20 @@ void SessionConnection::alarmRang (Alarm alarm)
         case Alarm::checkAgain:
             if (check.has_value())
                 startCheck();
+            return;
+
+        case Alarm::switchToBackup:
+            if (! shown.has_value() || ! lost || pending.has_value() || awaitingPage)
+                return;
+
+            if (const auto backup = heardBackup(); backup.has_value())
+            {
+                switchTo (*backup, true);
+            }
+            else if (! std::exchange (switchDue, true))
+            {
+                Log::warning ("the backup of " + nameOf (*shown) + " is not heard, or not where it can stand in; switching as soon as it is");
+            }
             return;
 
         case Alarm::pageComeBack:
@@ -601,13 +740,16 @@ void SessionConnection::leaveShownPage()
     const auto address = wasShown ? shown->server.host : juce::String();
 
     // The strip goes without a word: nothing reconnected.
-    if (std::exchange (lost, false))
-        hideLost();
-
+    lost = false;
+    switchDue = false;
+    timing.cancel (Alarm::switchToBackup);
     awaitingPage = false;
     timing.cancel (Alarm::pageComeBack);
     shown.reset();
     movedTo = {};
+    updateStrip();
+    updateMainWatch();
+    updateLive();
 
     if (wasShown && ! waitingFor.has_value())
         serverWatch.stopWatching();
@@ -658,15 +800,152 @@ void SessionConnection::setLost (bool isLost)
         Log::write (isLost ? Log::Level::warning : Log::Level::info,
                     isLost ? "the server of " + shown->url + " stopped answering; reconnecting" : "reconnected: " + shown->url);
 
+    switchDue = false;
+    timing.cancel (Alarm::switchToBackup);
+
     if (isLost && shown.has_value())
-        showLostStrip();
-    else
-        hideLost();
+    {
+        lostSince = timing.now();
+        const auto pair = shown->sessionId.isNotEmpty() ? pairs.backupOf (shown->sessionId) : std::nullopt;
+
+        if (pair.has_value())
+        {
+            const auto backup = heardBackup();
+            Log::info (backup.has_value() ? "its backup " + backup->name + " at " + backup->ipAddress + " is offered"
+                                          : "its backup " + pair->backupName + " is not offered: not heard, or announced from the same address");
+
+            if (pair->switchByItself)
+            {
+                Log::info ("switching to the backup by itself in " + juce::String (pair->delayMs) + " ms unless the server answers again");
+                timing.set (Alarm::switchToBackup, pair->delayMs);
+            }
+        }
+    }
+
+    updateStrip();
 }
 
-void SessionConnection::showLostStrip()
+void SessionConnection::updateStrip()
 {
-    showLost ({ shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host, movedTo, awaitingPage });
+    std::optional<Strip> strip;
+
+    if (shown.has_value() && (lost || shown->mainId.isNotEmpty()))
+    {
+        strip = Strip {};
+        strip->lost = lost;
+        strip->name = shown->sessionName.isNotEmpty() ? shown->sessionName : shown->server.host;
+
+        if (lost)
+        {
+            strip->movedTo = movedTo;
+            strip->answersAgain = awaitingPage;
+
+            if (const auto backup = heardBackup(); backup.has_value())
+                strip->backupName = backup->name, strip->backupAddress = backup->ipAddress;
+        }
+
+        if (shown->mainId.isNotEmpty())
+        {
+            strip->mainName = heard.count (shown->mainId) > 0 ? heard.at (shown->mainId).name : shown->mainName;
+            strip->mainAddress = mainWatched;
+            strip->mainIsBack = mainIsBack;
+        }
+    }
+
+    // The owner hears of changes only.
+    const auto same = strip.has_value() == stripShown.has_value() && (! strip.has_value() || *strip == *stripShown);
+
+    if (same)
+        return;
+
+    stripShown = strip;
+
+    if (strip.has_value())
+        showStrip (*strip);
+    else
+        hideStrip();
+}
+
+std::optional<QuorelSession> SessionConnection::heardBackup() const
+{
+    if (! shown.has_value() || shown->sessionId.isEmpty())
+        return {};
+
+    const auto pair = pairs.backupOf (shown->sessionId);
+
+    if (! pair.has_value() || heard.count (pair->backupId) == 0)
+        return {};
+
+    // A backup that has come to be announced from the lost server's own address goes down with
+    // it: it is no backup.
+    auto backup = heard.at (pair->backupId);
+    QuorelSession main;
+    main.id = shown->sessionId;
+    main.name = shown->sessionName;
+    main.ipAddress = shown->server.host;
+
+    if (BackupPairs::whyNotABackup (main, backup).isNotEmpty())
+        return {};
+
+    backup.button = nullptr;
+    return backup;
+}
+
+bool SessionConnection::offersBackup() const
+{
+    return stripShown.has_value() && stripShown->backupAddress.isNotEmpty();
+}
+
+void SessionConnection::watchShownServer()
+{
+    serverWatch.watchClosely (shown->sessionId.isNotEmpty() && pairs.backupOf (shown->sessionId).has_value());
+    serverWatch.watch (shown->server.host, shown->server.port);
+}
+
+void SessionConnection::updateMainWatch()
+{
+    // The main that the shown backup stands in for is watched wherever it is announced from now.
+    juce::String address;
+
+    if (shown.has_value() && shown->mainId.isNotEmpty() && heard.count (shown->mainId) > 0)
+        address = heard.at (shown->mainId).ipAddress;
+
+    if (address == mainWatched)
+        return;
+
+    mainWatched = address;
+    mainIsBack = false;
+
+    if (address.isNotEmpty())
+        mainWatch.watch (address, sessionPagePort);
+    else
+        mainWatch.stopWatching();
+
+    updateStrip();
+}
+
+void SessionConnection::updateLive()
+{
+    juce::String name;
+    auto isBackup = false;
+
+    if (shown.has_value() && shown->sessionId.isNotEmpty())
+    {
+        const auto hasBackup = pairs.backupOf (shown->sessionId).has_value();
+        isBackup = shown->mainId.isNotEmpty() || (! hasBackup && pairs.mainOf (shown->sessionId).has_value());
+
+        if (isBackup || hasBackup)
+            name = shown->sessionName;
+    }
+
+    if (name == liveName && isBackup == liveIsBackup)
+        return;
+
+    liveName = name;
+    liveIsBackup = isBackup;
+
+    if (showLive != nullptr)
+        showLive (name, isBackup);
 }
 
 void SessionConnection::adopt (const QuorelSession& session)
@@ -677,7 +956,9 @@ void SessionConnection::adopt (const QuorelSession& session)
     {
         shown->sessionId = session.id;
         shown->sessionName = session.name;
+        serverWatch.watchClosely (pairs.backupOf (session.id).has_value());
         updateKeepListed();
+        updateLive();
     }
 }
 
@@ -706,7 +987,7 @@ void SessionConnection::updateMoved()
         Log::info (shown->sessionName + " (id " + shown->sessionId + ") is now announced from " + movedTo + ", not from " + shown->server.host);
 
     if (lost)
-        showLostStrip();
+        updateStrip();
 }
 
 void SessionConnection::updateKeepListed()
@@ -716,7 +997,12 @@ void SessionConnection::updateKeepListed()
     if (shown.has_value())
     {
         ids.add (shown->sessionId);
+        ids.add (shown->mainId);
         addresses.add (shown->server.host);
+
+        // The pair's other session must be heard however full the list is, to be switched to.
+        if (const auto pair = pairs.backupOf (shown->sessionId); pair.has_value() && shown->sessionId.isNotEmpty())
+            ids.add (pair->backupId);
     }
 
     if (waitingFor.has_value())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupPairs.h"
 #include "SessionRegistry.h"
 
 #include <juce_events/juce_events.h>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 // What the client is doing with the connection to one session's page, and every rule of it: a
 // load and who started it, the page check that decides whether the page is shown, the stored
@@ -18,6 +20,12 @@
 // A page is a session page only while it comes from the server that was connected to (its host
 // and port): the page that the load was for, and the pages the session's interface loads from
 // there afterwards. Only such a page is shown, and only its URL is stored.
+//
+// A session may have a backup (BackupPairs): while its server is lost, the strip offers the
+// backup's page, and switches to it by itself after the pair's delay where the operator chose so.
+// The backup's page then stands in for the main's, and the strip says so; once the main is heard
+// and answering again the strip offers to return to it. The client never returns by itself, and
+// only one of the two pages is ever shown: a switch replaces the page.
 class SessionConnection final
 {
 public:
@@ -48,6 +56,10 @@ public:
         virtual ~ServerWatch() = default;
         virtual void watch (const juce::String& host, int port) = 0;
         virtual void stopWatching() = 0;
+
+        // Whether a loss must be noticed at once (a session with a backup), rather than within
+        // a few seconds.
+        virtual void watchClosely (bool closely) { juce::ignoreUnused (closely); }
     };
 
     // The clock, and alarms that come back through alarmRang().
@@ -55,7 +67,8 @@ public:
     {
         loadTimeout,
         checkAgain,
-        pageComeBack
+        pageComeBack,
+        switchToBackup
     };
 
     struct Timing
@@ -77,9 +90,11 @@ public:
         virtual void forget() = 0;
     };
 
-    // The collaborators must outlive the connection. autoConnecting is the main component's flag
-    // of the automatic reconnection, which the connection alone sets and clears.
-    SessionConnection (View&, ServerWatch&, Timing&, StoredPage&, const SessionRegistry& heard, bool& autoConnecting);
+    // The collaborators must outlive the connection. mainWatch tells whether the main that a
+    // shown backup stands in for answers again. autoConnecting is the main component's flag of the
+    // automatic reconnection, which the connection alone sets and clears.
+    SessionConnection (View&, ServerWatch&, ServerWatch& mainWatch, Timing&, StoredPage&, const SessionRegistry& heard,
+                       const BackupPairs&, bool& autoConnecting);
     ~SessionConnection();
 
     static constexpr int sessionPagePort = 51561;
@@ -102,15 +117,31 @@ public:
     std::function<void (const juce::String& text)> showStatus;
     std::function<void()> hideStatus;
 
-    struct LostServer
+    // What the strip above the page says: that the shown page's server is lost, and what the
+    // operator can do about it; or that a backup's page stands in for its main's.
+    struct Strip
     {
-        juce::String name; // the session's name, or the server's address
-        juce::String movedTo; // where the session is announced from now, if elsewhere
+        bool lost = false;
+        juce::String name; // the shown session's name, or its server's address
+        juce::String movedTo; // where the lost session is announced from now, if elsewhere
         bool answersAgain = false; // the server is back, and the page is reconnecting by itself
+        juce::String backupName, backupAddress; // the lost session's backup, heard: a switch is offered
+        juce::String mainName, mainAddress; // the main that the shown backup stands in for
+        bool mainIsBack = false; // heard and answering again: a return is offered
+
+        bool operator== (const Strip& o) const
+        {
+            return std::tie (lost, name, movedTo, answersAgain, backupName, backupAddress, mainName, mainAddress, mainIsBack)
+                   == std::tie (o.lost, o.name, o.movedTo, o.answersAgain, o.backupName, o.backupAddress, o.mainName, o.mainAddress, o.mainIsBack);
+        }
     };
 
-    std::function<void (const LostServer&)> showLost;
-    std::function<void()> hideLost;
+    std::function<void (const Strip&)> showStrip;
+    std::function<void()> hideStrip;
+
+    // The shown page's session where it is one of a pair, and whether it is the backup; an empty
+    // name when no page of a pair is shown.
+    std::function<void (const juce::String& sessionName, bool isBackup)> showLive;
     std::function<void (const juce::String& title, const juce::String& message)> warn;
 
     // The sessions that must always be listed however full the list is: the shown page's and the
@@ -125,6 +156,9 @@ public:
     void backToPanel();
     void autoTurnedOff();
     void connectWhereAnnounced();
+    void switchToBackup();
+    void returnToMain();
+    void pairsChanged();
 
     void pageFinished (const juce::String& url, int httpStatus);
     void pageKeptItself();
@@ -137,6 +171,7 @@ public:
     void loadFailed (const juce::String& why);
     void pageProcessEnded();
     void serverAnswered (bool answers);
+    void mainAnswered (bool answers);
     void sessionsHeard (const std::vector<QuorelSession>& heard);
     void alarmRang (Alarm);
 
@@ -144,6 +179,9 @@ public:
 
     // Whether the page shown last is kept, as it was, behind the list.
     bool hasPageBehind() const noexcept { return behind.has_value(); }
+
+    // Whether the strip offers the shown session's backup now.
+    bool offersBackup() const;
 
     // What "http://" + address + ":51561" gives.
     static juce::String pageUrlFor (const juce::String& address);
@@ -154,7 +192,10 @@ private:
         user, // Connect, Manual IP, the command line
         storedPage, // the stored page at start, or once its server answers
         shownPageAgain, // the shown page, after its server or its process was lost
-        movedPage // the shown page at the address its session moved to, as the operator asked
+        movedPage, // the shown page at the address its session moved to, as the operator asked
+        backupAsked, // the backup of the lost page's session, as the operator asked
+        backupByItself, // the same, after the pair's delay
+        returnToMain // the main of the shown backup, as the operator asked
     };
 
     struct Server
@@ -172,6 +213,7 @@ private:
         juce::String url;
         Server server;
         juce::String sessionId, sessionName;
+        juce::String mainId, mainName; // the main session that this backup's page stands in for
     };
 
     struct Load
@@ -199,7 +241,12 @@ private:
     void leaveShownPage();
     void applyAutoToggle (const juce::String& url);
     bool arrived();
-    void showLostStrip();
+    void updateStrip();
+    std::optional<QuorelSession> heardBackup() const;
+    void switchTo (const QuorelSession& backup, bool byItself);
+    void watchShownServer();
+    void updateMainWatch();
+    void updateLive();
     juce::String nameOf (const Page&) const;
     void startWaiting (const juce::String& url);
     void stopWaiting();
@@ -211,9 +258,11 @@ private:
 
     View& view;
     ServerWatch& serverWatch;
+    ServerWatch& mainWatch;
     Timing& timing;
     StoredPage& storedPage;
     const SessionRegistry& heard;
+    const BackupPairs& pairs;
     bool& autoConnecting;
 
     // The load under way.
@@ -226,7 +275,23 @@ private:
 
     std::optional<Page> shown;
     bool lost = false;
+    juce::uint32 lostSince = 0;
     juce::String movedTo;
+
+    // A switch by itself whose delay is over, made once the backup is heard.
+    bool switchDue = false;
+
+    // The address of the main that the shown backup stands in for, watched while it is heard, and
+    // whether it answers there.
+    juce::String mainWatched;
+    bool mainIsBack = false;
+
+    // What the strip shows, as the owner was told last.
+    std::optional<Strip> stripShown;
+
+    // What showLive said last.
+    juce::String liveName;
+    bool liveIsBackup = false;
 
     // The page shown last, alive behind the list (Alt+Home, the page's way back): shown again as
     // it was, without a load, until another load replaces it.

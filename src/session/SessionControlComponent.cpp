@@ -321,6 +321,7 @@ bool SessionControlComponent::takeIn (const juce::String& id, QuorelSession reco
         PanelColours::applyTo (*button);
         button->setMouseClickGrabsKeyboardFocus (true);
         button->addKeyListener (this);
+        button->addMouseListener (this, false);
         sessionListContent.addAndMakeVisible (button);
 
         if ((id == remembered && id.isNotEmpty()) || (rememberedAddress.isNotEmpty() && rememberedAddress == record.ipAddress))
@@ -491,7 +492,41 @@ bool SessionControlComponent::keyPressed (const juce::KeyPress& key, juce::Compo
     if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
         return keyPressed (key);
 
+    if (key == juce::KeyPress (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0) || key == juce::KeyPress ('b') || key == juce::KeyPress ('B'))
+    {
+        askForBackupMenu (*entry);
+        return true;
+    }
+
     return false;
+}
+
+void SessionControlComponent::mouseUp (const juce::MouseEvent& e)
+{
+    // The entry's own click has selected it by now. The menu opens a moment after the click is
+    // over: an open menu takes any press that reaches the window for a click outside it, and
+    // closes; under a window manager, a quick click's events can still be arriving.
+    if (e.mods.isPopupMenu() && e.eventComponent != this && e.eventComponent->getParentComponent() == &sessionListContent)
+        juce::Timer::callAfterDelay (150, [safeThis = SafePointer<SessionControlComponent> (this), entry = SafePointer<juce::Component> (e.eventComponent)] {
+            if (safeThis != nullptr && entry != nullptr)
+                safeThis->askForBackupMenu (*entry);
+        });
+}
+
+void SessionControlComponent::askForBackupMenu (juce::Component& entry)
+{
+    for (const auto& [id, session] : sessions)
+    {
+        if (session.button == &entry)
+        {
+            selectSession (id);
+
+            if (onBackupMenu != nullptr)
+                onBackupMenu (session, entry);
+
+            return;
+        }
+    }
 }
 
 bool SessionControlComponent::keyPressed (const juce::KeyPress& key)

@@ -21,7 +21,8 @@ class MainComponent;
 // the selected session), "Cancel" while it shows, "Auto" and "Connect", in the order they show;
 // Space and Return act on the control with the focus. Up and Down move the selection (and the
 // focus, while it is in the list) through the list, and Return in the list connects. The list has
-// the keyboard whenever the panel is shown.
+// the keyboard whenever the panel is shown. A right-click on a session's entry, or Shift+F10 or B
+// with the entry's keyboard focus, selects it and asks for its backup menu.
 class SessionControlComponent final : public juce::Component,
                                       public juce::Timer,
                                       private juce::FocusChangeListener,
@@ -37,6 +38,7 @@ public:
     void resized() override;
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void timerCallback() override;
 
     // Selects the session with this id, or the "Manual IP" entry when id is empty.
@@ -65,6 +67,9 @@ public:
     // While the client cannot listen for announcements, the empty list says so instead of
     // claiming that there are no sessions.
     void setListening (bool isListening);
+
+    // Asked to show the backup menu of a session, beside its entry.
+    std::function<void (const QuorelSession& session, juce::Component& entry)> onBackupMenu;
 
     // The millisecond counter against which sessions are refreshed and expire; tests replace it.
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
@@ -97,6 +102,7 @@ private:
     void moveSelection (int delta);
     void markSelected (const juce::String& id);
     bool takeIn (const juce::String& id, QuorelSession record);
+    void askForBackupMenu (juce::Component& entry);
     void repaintPlaceholderIfNeeded();
     static juce::String describe (const QuorelSession&);
 

@@ -20,6 +20,9 @@ inline const juce::Colour brightText { 0xffc8c8c8 };
 // The strip that says that the shown page's server has stopped answering.
 inline const juce::Colour lostStrip { 0xff8a5300 };
 
+// The same strip while a backup's page stands in for its main's.
+inline const juce::Colour standInStrip { 0xff1d4f91 };
+
 // The line that says what a download saved.
 inline const juce::Colour notice { 0xff2a3346 };
 

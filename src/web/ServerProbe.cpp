@@ -35,15 +35,31 @@ void ServerProbe::stopWatching()
     target = { {}, 0, ++watchNumber };
 }
 
+void ServerProbe::watchClosely (bool closely)
+{
+    bool wasClose;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        wasClose = std::exchange (close, closely);
+    }
+
+    // A thread that waits out the longer interval tries at once.
+    if (closely && ! wasClose && isThreadRunning())
+        notify();
+}
+
 void ServerProbe::run()
 {
     while (! threadShouldExit())
     {
         Target tried;
+        int interval;
 
         {
             const std::lock_guard<std::mutex> guard (lock);
             tried = target;
+            interval = close ? closeIntervalMs : intervalMs;
         }
 
         if (tried.host.isEmpty())
@@ -61,6 +77,6 @@ void ServerProbe::run()
                 onOutcome (answers);
         });
 
-        wait (intervalMs);
+        wait (interval);
     }
 }

@@ -9,8 +9,9 @@
 #include <mutex>
 
 // Tells whether a server answers: while it watches an address, it tries a TCP connection to it
-// every two seconds (the first at once), on a thread of its own, and reports each outcome on the
-// message thread. Between tries and while it watches nothing, its thread sleeps.
+// every two seconds (the first at once), or four times a second while it watches closely, on a
+// thread of its own, and reports each outcome on the message thread. Between tries and while it
+// watches nothing, its thread sleeps.
 class ServerProbe final : private juce::Thread,
                           public SessionConnection::ServerWatch
 {
@@ -19,11 +20,13 @@ public:
     ~ServerProbe() override;
 
     static constexpr int intervalMs = 2000;
+    static constexpr int closeIntervalMs = 250;
 
     // Starts watching host:port in place of what was watched before. Outcomes of tries of an
     // earlier address are never reported.
     void watch (const juce::String& host, int port) override;
     void stopWatching() override;
+    void watchClosely (bool closely) override;
 
     // Called on the message thread with the outcome of every try: whether the server accepted.
     std::function<void (bool answers)> onOutcome;
@@ -41,6 +44,7 @@ private:
 
     std::mutex lock;
     Target target;
+    bool close = false;
 
     // Read and written on the message thread only.
     int watchNumber = 0;

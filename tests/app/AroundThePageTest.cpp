@@ -8,8 +8,8 @@
 namespace
 {
 // What the client shows around a page, in a window on the test display as the main component
-// lays it out: the strip across the top (with "Connect there") and the download notice across
-// the bottom.
+// lays it out: the strip across the top (with "Connect there" and a backup to switch to) and the
+// download notice across the bottom.
 struct AroundThePage
 {
     AroundThePage()
@@ -20,7 +20,13 @@ struct AroundThePage
         window.addAndMakeVisible (notice);
         strip.setBounds (0, 0, 1000, ConnectionLostStrip::height);
         notice.setBounds (0, 700 - DownloadNotice::height, 1000, DownloadNotice::height);
-        strip.show ("Main Stage", "10.0.0.9");
+        SessionConnection::Strip lost;
+        lost.lost = true;
+        lost.name = "Main Stage";
+        lost.movedTo = "10.0.0.9";
+        lost.backupName = "Stage B";
+        lost.backupAddress = "10.0.0.7";
+        strip.show (lost);
         strip.sessionsButton.onClick = [this] { ++sessionsClicks; };
         window.addToDesktop (0);
         window.setVisible (true);
@@ -59,8 +65,9 @@ TEST (AroundThePage, TheStripAndTheNoticeByKeyboard)
     ASSERT_TRUE (MessageThread::waitUntil ([&] { return fixture ([] (AroundThePage& a) { return a.giveTheWindowTheKeyboard(); }); }, std::chrono::seconds (5)));
 
     fixture ([] (AroundThePage& a) {
-        a.strip.connectButton.grabKeyboardFocus();
-        const std::vector<YubTextButton*> order { &a.strip.sessionsButton, &a.notice.openFolderButton, &a.notice.closeButton, &a.strip.connectButton };
+        a.strip.switchButton.grabKeyboardFocus();
+        const std::vector<YubTextButton*> order { &a.strip.connectButton, &a.strip.sessionsButton, &a.notice.openFolderButton, &a.notice.closeButton,
+                                                  &a.strip.switchButton };
 
         for (auto* next : order)
         {

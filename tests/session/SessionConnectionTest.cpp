@@ -23,10 +23,18 @@ struct Harness final : SessionConnection::View,
         connection.showPanel = [this] (const juce::String& session, const juce::String&) { said (session.isEmpty() ? "panel" : "panel " + session); };
         connection.showStatus = [this] (const juce::String& text) { said ("status " + text.replace (ellipsis, "...")); };
         connection.hideStatus = [this] { said ("status off"); };
-        connection.showLost = [this] (const SessionConnection::LostServer& lost) {
-            said ("lost " + lost.name + (lost.movedTo.isNotEmpty() ? " moved to " + lost.movedTo : juce::String()) + (lost.answersAgain ? " answering" : ""));
+        connection.showStrip = [this] (const SessionConnection::Strip& strip) {
+            const auto main = strip.mainName.isEmpty() ? juce::String() : (strip.mainIsBack ? " main " + strip.mainName + " back at " + strip.mainAddress : " for " + strip.mainName);
+
+            if (! strip.lost)
+                said ("standing in " + strip.name + main);
+            else
+                said ("lost " + strip.name + (strip.movedTo.isNotEmpty() ? " moved to " + strip.movedTo : juce::String()) + (strip.answersAgain ? " answering" : "")
+                      + (strip.backupAddress.isNotEmpty() ? " backup " + strip.backupName + " at " + strip.backupAddress : juce::String()) + main);
         };
-        connection.hideLost = [this] { said ("strip off"); };
+        connection.hideStrip = [this] { said ("strip off"); };
+        connection.showLive = [this] (const juce::String& name, bool isBackup) { said (name.isEmpty() ? "live none" : "live " + name + (isBackup ? " (backup)" : "")); };
+        pairs.onChange = [this] { connection.pairsChanged(); };
         connection.showForLogin = [this] { said ("view for the login"); };
         connection.warn = [this] (const juce::String& title, const juce::String& message) {
             said ("warn " + title + ": " + message.upToFirstOccurrenceOf ("\n", false, false));
@@ -49,6 +57,15 @@ struct Harness final : SessionConnection::View,
 
     void watch (const juce::String& host, int port) override { said ("watch " + host + ":" + juce::String (port)); }
     void stopWatching() override { said ("unwatch"); }
+
+    // The probe of the main that a shown backup stands in for.
+    struct MainWatch final : SessionConnection::ServerWatch
+    {
+        explicit MainWatch (Harness& h) : harness (h) {}
+        void watch (const juce::String& host, int port) override { harness.said ("watch main " + host + ":" + juce::String (port)); }
+        void stopWatching() override { harness.said ("unwatch main"); }
+        Harness& harness;
+    };
 
     juce::uint32 now() override { return clock; }
     void set (Alarm alarm, int delayMs) override { alarms[alarm] = clock + (juce::uint32) delayMs; }
@@ -108,6 +125,7 @@ struct Harness final : SessionConnection::View,
             session.id = argument;
             session.name = words[2].replace ("_", " ");
             session.ipAddress = words[3];
+            session.lastSeen = clock;
             registry.hear (session, clock);
             connection.sessionsHeard ({ session });
         }
@@ -159,6 +177,22 @@ struct Harness final : SessionConnection::View,
         }
         else if (what == "there")
             connection.connectWhereAnnounced();
+        else if (what == "pair")
+        {
+            // The second heard session named the backup of the first; a refusal is said.
+            const auto why = pairs.set (registry.at (argument), registry.at (words[2]));
+
+            if (why.isNotEmpty())
+                said ("refused: " + why);
+        }
+        else if (what == "by-itself")
+            pairs.setSwitchByItself (argument, true, words[2].getIntValue());
+        else if (what == "switch")
+            connection.switchToBackup();
+        else if (what == "return")
+            connection.returnToMain();
+        else if (what == "main")
+            connection.mainAnswered (argument == "answers");
         else
             FAIL() << "no such step: " << text;
     }
@@ -172,7 +206,10 @@ struct Harness final : SessionConnection::View,
     juce::String kept;
     SessionRegistry registry;
     bool autoConnecting = false;
-    SessionConnection connection { *this, *this, *this, *this, registry, autoConnecting };
+    juce::TemporaryFile pairsFile { ".json" };
+    BackupPairs pairs { pairsFile.getFile() };
+    MainWatch mainWatch { *this };
+    SessionConnection connection { *this, *this, mainWatch, *this, *this, registry, pairs, autoConnecting };
 };
 
 struct Case
@@ -355,6 +392,51 @@ const Case cases[] = {
       { "reopen " + page5, "connect 10.0.0.6", "failed" },
       { "status Connecting to 10.0.0.5...", "load " + page5.toStdString(), "status Connecting to 10.0.0.6...", "load http://10.0.0.6:51561",
         "status off", "stop", "warn Connection failed: Quorel Client could not connect to the Quorel Director session." } },
+
+    // A session with a backup: Main at 10.0.0.5, Backup at 10.0.0.7.
+    { "a lost session offers its backup; the backup stands in until the operator returns, however the main comes back",
+      { "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "connect main", "finished " + page5, "checked no-marker",
+        "silent", "switch", "finished http://10.0.0.7:51561/", "checked no-marker", "main answers", "main answers", "silent", "return",
+        "finished " + page5, "checked no-marker" },
+      { "status Connecting to Main (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "live Main", "page",
+        "watch the page", "lost Main backup Backup at 10.0.0.7", "load http://10.0.0.7:51561", "check", "watch 10.0.0.7:51561", "live Backup (backup)",
+        "watch main 10.0.0.5:51561", "standing in Backup for Main", "page", "standing in Backup main Main back at 10.0.0.5", "watch the page",
+        "lost Backup main Main back at 10.0.0.5", "load http://10.0.0.5:51561", "check", "watch 10.0.0.5:51561", "live Main", "unwatch main",
+        "strip off", "page" } },
+
+    { "with a switch by itself, the backup is loaded after the pair's delay of loss, never over a page with unsaved work",
+      { "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "by-itself main 3000", "connect main", "finished " + page5,
+        "checked no-marker", "silent", "wait 2000", "heard backup Backup 10.0.0.7", "wait 999", "wait 1", "kept", "switch",
+        "finished http://10.0.0.7:51561/", "checked no-marker" },
+      { "status Connecting to Main (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "live Main", "page",
+        "watch the page", "lost Main backup Backup at 10.0.0.7", "load http://10.0.0.7:51561 keeping a page that asks", "load http://10.0.0.7:51561",
+        "check", "watch 10.0.0.7:51561", "live Backup (backup)", "standing in Backup for Main", "page" } },
+
+    { "a main that answers again within the delay is kept; the switch is not made later",
+      { "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "by-itself main 3000", "connect main", "finished " + page5,
+        "checked no-marker", "silent", "wait 1000", "answers", "finished " + page5, "checked no-marker", "wait 5000" },
+      { "status Connecting to Main (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "live Main", "page",
+        "watch the page", "lost Main backup Backup at 10.0.0.7", "load http://10.0.0.5:51561/ keeping a page that asks", "check", "strip off",
+        "watch 10.0.0.5:51561", "page" } },
+
+    { "a backup not heard when its time comes is switched to as soon as it is heard",
+      { "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "by-itself main 1000", "connect main", "finished " + page5,
+        "checked no-marker", "wait 2600", "heard main Main 10.0.0.5", "silent", "wait 1000", "heard backup Backup 10.0.0.7" },
+      { "status Connecting to Main (10.0.0.5)...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "live Main", "page",
+        "watch the page", "lost Main", "load http://10.0.0.7:51561 keeping a page that asks" } },
+
+    { "a pair of one address, or of a session with itself, is refused; a backup come to share its main's address is not offered",
+      { "heard main Main 10.0.0.5", "heard other Other 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main other", "pair main main",
+        "pair main backup", "wait 2600", "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.5", "connect main", "finished " + page5,
+        "checked no-marker", "silent", "switch", "wait 5000" },
+      { "refused: announced from the same address as Main", "refused: a session is not its own backup", "status Connecting to Main (10.0.0.5)...",
+        "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "live Main", "page", "watch the page", "lost Main" } },
+
+    { "a backup connected to from the list says that it is the backup, with no strip",
+      { "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "connect backup", "finished http://10.0.0.7:51561/",
+        "checked no-marker", "back" },
+      { "status Connecting to Backup (10.0.0.7)...", "load http://10.0.0.7:51561", "check", "status off", "watch 10.0.0.7:51561",
+        "live Backup (backup)", "page", "stop", "live none", "unwatch", "panel backup" } },
 };
 
 TEST (SessionConnection, FollowsItsRules)
@@ -389,5 +471,16 @@ TEST (SessionConnection, NamesTheSessionsToKeepListed)
         harness.step (step);
 
     EXPECT_EQ (harness.kept, "main-stage / 10.0.0.7") << "shown, and stored now";
+
+    // The shown session's backup, and then the main that the backup stands in for.
+    for (const auto* step : { "heard backup Backup 10.0.0.8", "pair main-stage backup" })
+        harness.step (step);
+
+    EXPECT_EQ (harness.kept, "main-stage,backup / 10.0.0.7") << "the backup of the shown session";
+
+    for (const auto* step : { "silent", "switch", "finished http://10.0.0.8:51561/", "checked no-marker" })
+        harness.step (step);
+
+    EXPECT_EQ (harness.kept, "backup,main-stage / 10.0.0.8") << "the main that the shown backup stands in for";
 }
 } // namespace

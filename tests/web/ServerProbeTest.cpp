@@ -54,6 +54,27 @@ TEST (ServerProbe, TriesAtOnceThenEveryTwoSecondsAndSaysWhenTheServerStops)
     EXPECT_EQ (outcomeCount (p), 2u);
 }
 
+// A server whose loss must be noticed at once (one with a backup) is tried several times a
+// second, from the moment that is asked, and every two seconds again once it is not.
+TEST (ServerProbe, WatchesClosely)
+{
+    Listener server;
+    OnMessageThread<Probe> p;
+
+    p ([&] (Probe& x) { x.probe.watch ("127.0.0.1", server.port()); });
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return outcomeCount (p) == 1; }, 1s));
+
+    p ([] (Probe& x) { x.probe.watchClosely (true); });
+    MessageThread::idle (1500ms);
+    EXPECT_GE (outcomeCount (p), 4u) << "at once, then four times a second";
+
+    p ([] (Probe& x) { x.probe.watchClosely (false); });
+    MessageThread::idle (300ms);
+    const auto before = outcomeCount (p);
+    MessageThread::idle (1500ms);
+    EXPECT_LE (outcomeCount (p), before + 1);
+}
+
 TEST (ServerProbe, ReportsOnlyWhatIsWatchedNow)
 {
     Listener server;
