@@ -262,7 +262,7 @@ void MainComponent::wireConnection()
     browser.onProcessEnded = [this] { connection.pageProcessEnded(); };
     browser.onFullScreenChanged = [this] (bool isFullScreen) { setFullScreen (isFullScreen, true); };
     browser.onPageKeptItself = [this] { connection.pageKeptItself(); };
-    browser.onPageActivity = [this] { connection.pageActivity(); };
+    browser.onPageActivity = [this] (bool reachedItsServer) { connection.pageActivity (reachedItsServer); };
     browser.onLoadProgress = [this] (int percent) { connection.loadProgressed (percent); };
     browser.onLoadCommitted = [this] { connection.loadArriving(); };
     browser.onLoginAsked = [this] { connection.loginAsked(); };

@@ -543,7 +543,7 @@ void SessionConnection::serverAnswered (bool answers)
         // itself once the server is back.
         if (! lost)
         {
-            pageTriedDuringLoss = false;
+            pageTriedDuringLoss = pageReachedDuringLoss = false;
             view.watchForActivity();
         }
 
@@ -555,9 +555,17 @@ void SessionConnection::serverAnswered (bool answers)
     if (! lost || pending.has_value() || awaitingPage)
         return;
 
-    // It answers again. A page that kept trying to reach it is a live application that comes
-    // back by itself, with everything the operator had in it: it is left to do so. One that made
-    // no sign is loaded again, at its own address only.
+    // It answers again. A page that it has answered already is back.
+    if (pageReachedDuringLoss)
+    {
+        Log::info ("the page of " + shown->url + " reconnected by itself (its server answered it): not loaded again, nothing of it lost");
+        setLost (false);
+        return;
+    }
+
+    // A page that kept trying to reach it is a live application that comes back by itself, with
+    // everything the operator had in it: it is left to do so. One that made no sign is loaded
+    // again, at its own address only.
     if (pageTriedDuringLoss)
     {
         awaitingPage = true;
@@ -652,10 +660,21 @@ void SessionConnection::alarmRang (Alarm alarm)
     }
 }
 
-void SessionConnection::pageActivity()
+void SessionConnection::pageActivity (bool reachedItsServer)
 {
     if (! shown.has_value() || ! lost)
         return;
+
+    // A server answered the page: it has reconnected by itself, often before the client's own
+    // probe sees its server again, and then makes no request that would tell. The probe tries at
+    // once; the page is taken as back as soon as it answers too.
+    if (reachedItsServer && ! awaitingPage)
+    {
+        if (! std::exchange (pageReachedDuringLoss, true))
+            serverWatch.watch (shown->server.host, shown->server.port);
+
+        return;
+    }
 
     if (! awaitingPage)
     {

@@ -46,7 +46,8 @@ public:
         virtual void checkPage (std::function<void (std::optional<bool> hasMarker)> done) = 0;
 
         // Tells, through pageActivity(), of the next request that the shown page makes to its
-        // server: a page that reconnects by itself makes one.
+        // server, and of the next answer of that server to one; a page that reconnects by itself
+        // makes one, and is answered once the server is back.
         virtual void watchForActivity() = 0;
     };
 
@@ -162,7 +163,7 @@ public:
 
     void pageFinished (const juce::String& url, int httpStatus);
     void pageKeptItself();
-    void pageActivity();
+    void pageActivity (bool reachedItsServer);
     void loadArriving();
     void loadProgressed (int percent);
     void loginAsked();
@@ -300,6 +301,10 @@ private:
     // A lost page that tried to reach its server meanwhile reconnects by itself: once the server
     // answers, it is given pageComeBackMs to show it, and loaded again only if it does not.
     bool pageTriedDuringLoss = false, awaitingPage = false;
+
+    // A server answered the lost page meanwhile: the page is back as soon as its server answers
+    // the client too.
+    bool pageReachedDuringLoss = false;
 
     // When the load under way began, when anything of it last arrived, and whether it waits for
     // the operator's login.

@@ -224,10 +224,10 @@ void BrowserComponent::watchForActivity()
         e->watchForActivity();
 }
 
-void BrowserComponent::pageActivity()
+void BrowserComponent::pageActivity (bool reachedItsServer)
 {
     if (onPageActivity != nullptr)
-        onPageActivity();
+        onPageActivity (reachedItsServer);
 }
 
 void BrowserComponent::loadCommitted()

@@ -53,7 +53,8 @@ public:
     std::function<void (bool isFullScreen)> onFullScreenChanged;
     std::function<void (const juce::File& file, const juce::String& error)> onDownloadFinished;
     std::function<void (const juce::String& url, bool handed)> onPageHandedOver;
-    std::function<void()> onPageKeptItself, onPageActivity, onLoginAsked, onLoadCommitted;
+    std::function<void()> onPageKeptItself, onLoginAsked, onLoadCommitted;
+    std::function<void (bool reachedItsServer)> onPageActivity;
     std::function<void (int percent)> onLoadProgress;
     std::function<void (bool given)> onLoginEnded;
     std::function<void()> onPageAgreedToClose, onPageAsksBeforeClosing;
@@ -71,7 +72,7 @@ private:
     void pageHandedOver (const juce::String& url, const juce::String& what, bool handed, const juce::String& why) override;
     void pageSavedAsDownload() override;
     void pageKeptItself() override;
-    void pageActivity() override;
+    void pageActivity (bool reachedItsServer) override;
     void loadCommitted() override;
     void loadProgressed (int percent) override;
     void loginAsked (const juce::String& server) override;

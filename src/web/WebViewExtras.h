@@ -30,7 +30,8 @@ public:
     // The HTTP status of the last page that finished loading (0 where it came without one).
     virtual int lastPageStatus() const = 0;
 
-    // Says, once (Listener::pageActivity), when the page next makes a request to its server.
+    // Says, once each (Listener::pageActivity), when the page next makes a request to its server,
+    // and when its server next answers one.
     virtual void watchForActivity() = 0;
 
     // What the page does; called on the message thread.
@@ -47,7 +48,7 @@ public:
         virtual void pageHandedOver (const juce::String& /*url*/, const juce::String& /*what*/, bool /*handed*/, const juce::String& /*why*/) {}
         virtual void pageSavedAsDownload() {}
         virtual void pageKeptItself() {}
-        virtual void pageActivity() {}
+        virtual void pageActivity (bool /*reachedItsServer*/) {}
         virtual void loadCommitted() {}
         virtual void loadProgressed (int /*percent*/) {}
         virtual void loginAsked (const juce::String& /*server*/) {}

@@ -222,16 +222,19 @@ TEST_F (BrowserFeatures, DownloadsAreSavedAndThePageStays)
         const auto folder = c.prepare();
         startOnThePage();
 
-        for (const auto* key : { "1", "1", "2", "3" })
+        for (const auto* key : { "1", "1", "2", "3", "6", "7" })
             ASSERT_TRUE (press ({ key }));
 
-        for (const auto* name : { "flows.json", "flows (1).json", "flows (2).json", "show.qshow" })
+        // Links, an attachment, a document the view cannot show, and what an editor's export
+        // saves of its own data (a data: and a blob: link with the download attribute).
+        for (const auto* name : { "flows.json", "flows (1).json", "flows (2).json", "show.qshow", "cues.json", "cue13.json" })
         {
             EXPECT_TRUE (MessageThread::waitUntil ([&] { return folder.getChildFile (name).existsAsFile(); }, 10s)) << name;
             EXPECT_TRUE (logged ("download saved: " + folder.getChildFile (name).getFullPathName().toStdString())) << name;
         }
 
         EXPECT_EQ (folder.getChildFile ("flows (2).json").loadFileAsString(), juce::File (QUOREL_TEST_PAGES "/web-application/attachments/flows.json").loadFileAsString());
+        EXPECT_EQ (folder.getChildFile ("cues.json").loadFileAsString(), "{\"cue\":12}");
         EXPECT_FALSE (logged ("load failed", 0ms)) << "a download is no failed load";
 
         // A download is the operator's file like any other: the umask gives its permissions.

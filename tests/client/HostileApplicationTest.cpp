@@ -160,4 +160,19 @@ TEST_F (HostileApplication, ADownloadWithALongNameIsSaved)
     EXPECT_LE (name.getNumBytesAsUTF8(), (size_t) 200);
     EXPECT_EQ (saved[0].loadFileAsString(), juce::File (QUOREL_TEST_PAGES "/hostile-application/popup.html").loadFileAsString());
 }
+
+// A page that starts downloads in a loop saves ten a minute, says so once, and stays.
+TEST_F (HostileApplication, DownloadsInALoopAreFew)
+{
+    startOnThePage();
+    ASSERT_TRUE (press ({ "f" }));
+    ASSERT_TRUE (reported ("downloads started").isObject());
+    EXPECT_TRUE (logged ("more than 10 downloads within a minute"));
+    MessageThread::idle (2s);
+
+    const auto folder = home.folder().getChildFile ("Downloads");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 10);
+    EXPECT_EQ (linesLogged ("more than 10 downloads within a minute"), 1);
+    EXPECT_TRUE (client->shows (pageSpot, pageBackground, 0ms));
+}
 } // namespace

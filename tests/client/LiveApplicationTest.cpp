@@ -59,7 +59,35 @@ TEST_F (LiveApplication, AServerRestartNeverCostsThePageItsState)
 
     EXPECT_TRUE (reported ("websocket open", 15s, [] (const juce::var& r) { return r["field"] == "cue 12"; }).isObject());
     EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 15s));
-    EXPECT_TRUE (logged ("reconnected by itself: not loaded again"));
+    EXPECT_TRUE (logged ("reconnected by itself"));
+    EXPECT_TRUE (reported ("loaded", 0ms).isVoid()) << "loaded again";
+    EXPECT_FALSE (director.waitForEvent ("page-requested", 0ms).isObject()) << "asked for again";
+}
+
+// A page often reconnects before the client sees its server again, and then makes no request that
+// would tell: its own connection, answered, says it is back, and it is not loaded again.
+TEST_F (LiveApplication, APageBackBeforeTheClientSeesItsServerIsNotLoadedAgain)
+{
+    startOnThePage();
+    ASSERT_TRUE (reported ("websocket open").isObject());
+    ASSERT_TRUE (typeIntoTheField ({ "c", "u", "e", "space", "7" }, "cue 7"));
+
+    director.command ("http off");
+    director.command ("websocket off");
+    ASSERT_TRUE (director.waitForEvent ("websocket-stopped", 10s).isObject());
+    ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
+
+    // The page's WebSocket is answered again while its page server is still down: the server is
+    // not back for the client yet.
+    director.command ("websocket on");
+    ASSERT_TRUE (director.waitForEvent ("websocket-opened", 10s).isObject());
+    MessageThread::idle (3s);
+    EXPECT_TRUE (client->shows (stripOverThePage, lostStrip, 0ms));
+
+    director.command ("http on");
+    EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 15s));
+    EXPECT_TRUE (logged ("reconnected by itself (its server answered it)"));
+    MessageThread::idle (8s);
     EXPECT_TRUE (reported ("loaded", 0ms).isVoid()) << "loaded again";
     EXPECT_FALSE (director.waitForEvent ("page-requested", 0ms).isObject()) << "asked for again";
 }
@@ -116,7 +144,7 @@ TEST_F (LiveApplication, TheListIsAGlance)
     ASSERT_TRUE (client->shows (firstRow, selectedRow, 10s));
     ASSERT_TRUE (client->click (connectButton));
     EXPECT_TRUE (client->shows (pageSpot, pageBackground, 10s));
-    EXPECT_TRUE (typeIntoTheField ({ "End", "!" }, "cues!"));
+    EXPECT_TRUE (typeIntoTheField ({ "End", "exclam" }, "cues!"));
     EXPECT_TRUE (reported ("loaded", 0ms).isVoid()) << "loaded again";
     EXPECT_FALSE (director.waitForEvent ("page-requested", 0ms).isObject()) << "asked for again";
 

@@ -17,6 +17,7 @@ inline const juce::Colour selectedRow { 0xff2d5bc1 };
 inline const juce::Colour hoveredSelectedRow = selectedRow.withMultipliedBrightness (1.2f); // under the mouse
 inline const juce::Colour pageBackground { 0xff1b5e20 };
 inline const juce::Colour lostStrip { 0xff8a5300 };
+inline const juce::Colour standInStrip { 0xff1d4f91 }; // a backup's page stands in for its main's
 inline const juce::Colour downloadNotice { 0xff2a3346 };
 
 inline const juce::Point<int> emptyListSpot { 360, 240 };

@@ -130,6 +130,12 @@ bool RunningClient::click (juce::Point<int> inWindow)
     return xdotool (display, { "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "1" });
 }
 
+bool RunningClient::rightClick (juce::Point<int> inWindow)
+{
+    const auto at = window.bounds.getPosition() + inWindow;
+    return xdotool (display, { "mousemove", std::to_string (at.x), std::to_string (at.y), "click", "3" });
+}
+
 bool RunningClient::moveMouse (juce::Point<int> inWindow)
 {
     const auto at = window.bounds.getPosition() + inWindow;

@@ -42,6 +42,7 @@ public:
     // A click of the first mouse button at a spot of the window, and keys typed into it; false
     // when they could not be sent.
     bool click (juce::Point<int> inWindow);
+    bool rightClick (juce::Point<int> inWindow);
     bool moveMouse (juce::Point<int> inWindow);
     // Presses the first button at from, moves in steps to to and lets go there, as a hand drags
     // (from may lie outside the window, on another program's).

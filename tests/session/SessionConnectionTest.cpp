@@ -152,8 +152,8 @@ struct Harness final : SessionConnection::View,
         }
         else if (what == "kept")
             connection.pageKeptItself();
-        else if (what == "activity")
-            connection.pageActivity();
+        else if (what == "activity" || what == "reached")
+            connection.pageActivity (what == "reached");
         else if (what == "progress")
             connection.loadProgressed (argument.getIntValue());
         else if (what == "arriving")
@@ -342,6 +342,11 @@ const Case cases[] = {
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "activity", "answers", "answers", "activity", "wait 10000" },
       { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "watch the page",
         "lost 10.0.0.5", "lost 10.0.0.5 answering", "watch the page", "strip off" } },
+
+    { "a page answered while the client still sees its server lost is back once the server answers the client: nothing is loaded",
+      { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "activity", "reached", "silent", "reached", "answers", "wait 10000" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "watch the page",
+        "lost 10.0.0.5", "watch 10.0.0.5:51561", "strip off" } },
 
     { "a page that tried but does not come back within a few seconds of its server is loaded again",
       { "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "activity", "answers", "wait 5999", "wait 1" },

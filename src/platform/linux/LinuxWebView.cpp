@@ -312,7 +312,7 @@ void LinuxWebView::received (const WebViewMessage& message)
     else if (kind == WebViewKind::pageActivity)
     {
         if (l != nullptr)
-            l->pageActivity();
+            l->pageActivity (message.field (0) == "reached");
     }
     else if (kind == WebViewKind::loadProgress)
     {

@@ -48,6 +48,18 @@ std::string Downloads::folder()
 
 void Downloads::started (WebKitWebContext*, WebKitDownload* download, gpointer self)
 {
+    auto& downloads = *static_cast<Downloads*> (self);
+    const auto verdict = downloads.limit.ask ((std::uint32_t) (g_get_monotonic_time() / 1000));
+
+    if (verdict != DownloadLimit::Verdict::save)
+    {
+        if (verdict == DownloadLimit::Verdict::refuseAndTell)
+            downloads.channel.send ({ WebViewKind::downloadFinished, { WebViewMessage::sendable (folder()), "the page started more than " + std::to_string (DownloadLimit::perMinute) + " downloads within a minute" } });
+
+        webkit_download_cancel (download);
+        return;
+    }
+
     g_signal_connect (download, "decide-destination", G_CALLBACK (decideDestination), self);
     g_signal_connect (download, "finished", G_CALLBACK (finished), self);
     g_signal_connect (download, "failed", G_CALLBACK (failed), self);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadLimit.h"
 #include "ParentChannel.h"
 
 #include <webkit2/webkit2.h>
@@ -11,7 +12,7 @@
 // show) is saved in the user's download folder (XDG_DOWNLOAD_DIR, else ~/Downloads) under a free
 // name (DownloadName), never over a file that is there; the client hears how each ended. A saved
 // file gets the permissions the user's umask gives files (the child itself keeps its own files
-// private).
+// private). A page starts at most DownloadLimit::perMinute a minute.
 class Downloads final
 {
 public:
@@ -37,4 +38,5 @@ private:
     ParentChannel& channel;
     const mode_t userUmask;
     std::set<std::string> underWay;
+    DownloadLimit limit;
 };

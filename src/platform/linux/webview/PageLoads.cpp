@@ -254,7 +254,7 @@ bool PageLoads::decideNavigation (WebKitNavigationPolicyDecision* decision)
     const auto* uri = webkit_uri_request_get_uri (webkit_navigation_action_get_request (action));
     const std::string url = uri != nullptr ? uri : "";
 
-    if (OriginRule::isOfOrigin (url, pageOrigin))
+    if (OriginRule::isOfOrigin (url, pageOrigin) || url.rfind ("data:", 0) == 0)
         return false;
 
     // Another server's page is not even asked for: the desktop's browser shows it, if the user

@@ -52,7 +52,7 @@ inline constexpr const char* zoom = "zoom"; // factor, 1 where the change is sho
 inline constexpr const char* keysBeforeThePage = "keysBeforeThePage"; // key value, modifiers, key value, modifiers...
 inline constexpr const char* whenAPageAsks = "whenAPageAsks"; // leave, stay or ask
 inline constexpr const char* askToClose = "askToClose";
-inline constexpr const char* watchActivity = "watchActivity"; // tell (pageActivity) of the page's next request to its server
+inline constexpr const char* watchActivity = "watchActivity"; // tell (pageActivity) of the page's next request to its server, and of its next answer
 inline constexpr const char* quit = "quit";
 
 // From the child to the client.
@@ -65,7 +65,7 @@ inline constexpr const char* pageKeptItself = "pageKeptItself"; // load number
 inline constexpr const char* loadProgress = "loadProgress"; // load number, percent
 inline constexpr const char* loginAsked = "loginAsked"; // load number (0 where none is under way), server
 inline constexpr const char* loginEnded = "loginEnded"; // load number, 1 where the login was given, 0 where cancelled
-inline constexpr const char* pageActivity = "pageActivity"; // the page made a request to its server
+inline constexpr const char* pageActivity = "pageActivity"; // "tried": the page made a request to its server; "reached": its server answered one
 inline constexpr const char* pageMessage = "pageMessage"; // what the page sent (JSON)
 inline constexpr const char* pageMessageDropped = "pageMessageDropped"; // why
 inline constexpr const char* evaluated = "evaluated"; // request number, ok or error, the value's JSON or the error

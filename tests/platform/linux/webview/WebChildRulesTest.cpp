@@ -1,4 +1,5 @@
 #include "platform/linux/webview/ContextMenuRule.h"
+#include "platform/linux/webview/DownloadLimit.h"
 #include "platform/linux/webview/DownloadName.h"
 #include "platform/linux/webview/HandOffLimit.h"
 #include "platform/linux/webview/MessageBudget.h"
@@ -188,6 +189,25 @@ TEST (HandOffLimit, OnlyWhatTheUserAskedForOneForEachClick)
     limit.userActed();
     EXPECT_EQ (limit.ask (true, 30000), Verdict::tooMany) << "six a minute";
     EXPECT_EQ (limit.ask (true, 61000), Verdict::handOver) << "the first of them is a minute old, and the click is still unused";
+}
+
+// A page saves ten downloads a minute; a flood beyond is told once, and once after each download
+// saved since.
+TEST (DownloadLimit, TenAMinuteAndAFloodToldOnce)
+{
+    using Verdict = DownloadLimit::Verdict;
+    DownloadLimit limit;
+
+    for (std::uint32_t t = 1000; t < 1010; ++t)
+        EXPECT_EQ (limit.ask (t), Verdict::save);
+
+    EXPECT_EQ (limit.ask (2000), Verdict::refuseAndTell);
+
+    for (std::uint32_t t = 2001; t < 3000; t += 10)
+        EXPECT_EQ (limit.ask (t), Verdict::refuseQuietly);
+
+    EXPECT_EQ (limit.ask (61000), Verdict::save) << "the first is a minute old";
+    EXPECT_EQ (limit.ask (61000), Verdict::refuseAndTell);
 }
 
 // A window of the page's is the size it asks for, within the screen's work area.
