@@ -7,6 +7,8 @@
 //   bench_client idle <seconds>     CPU time of the tree while nothing happens: the client with its
 //                                   panel, the client with a page, Chromium with the page
 //   bench_client reconnect <times>  from the page's server answering again to its page shown again
+//   bench_client switchover <times> from a main's page server stopping to its backup's page shown,
+//                                   with the client switching by itself at once
 //   bench_client keys <presses>     a rich page (tests/pages/web-application) with a WebSocket:
 //                                   from a key pressed in the X server to the page's WebSocket
 //                                   message at the server, and the WebSocket round trip that the
@@ -466,6 +468,59 @@ void reconnect (int times)
     std::cout << "| " << times << " | " << seconds.size() << " | " << number (median (seconds), 2) << " | " << number (quantile (seconds, 0.95), 2)
               << " | " << number (quantile (seconds, 1.0), 2) << " | lower | under 3 |\n";
 }
+
+//==============================================================================
+// A session with a backup that the client switches to by itself at once: Main Stage at
+// 127.0.0.2, Stage B at 127.0.0.3. Measured from the main's page server stopping to the
+// backup's page reporting that it loaded, a fresh client each time.
+void switchover (int times)
+{
+    const auto serving = [] (const char* address, const char* session) {
+        return std::vector<std::string> { "--quiet", "--from", address, "--http-address", address, "--session", session };
+    };
+
+    DirectorSimulator main (serving ("127.0.0.2", "name=Main Stage,id=main"));
+    DirectorSimulator backup (serving ("127.0.0.3", "name=Stage B,id=stage-b"));
+    TemporaryHome home;
+    const auto config = home.folder().getChildFile (".config");
+    config.getChildFile ("quorel-client").createDirectory();
+    config.getChildFile ("quorel-client/backup-pairs.json")
+        .replaceWithText (R"({ "pairs": [ { "main": "main", "mainName": "Main Stage", "backup": "stage-b", "backupName": "Stage B", "switchByItself": true, "delayMs": 0 } ] })");
+
+    const auto loaded = [] (const juce::var& e) { return e["report"]["what"] == "loaded"; };
+    std::vector<double> seconds;
+
+    for (int i = 0; i < times; ++i)
+    {
+        auto options = optionsFor (Program::client, home);
+        options.arguments.insert (options.arguments.end(), { "--connect", "127.0.0.2" });
+        options.environment["XDG_CONFIG_HOME"] = config.getFullPathName().toStdString();
+        ChildProcess client (options);
+        const auto heard = [&] (const char* name) {
+            return client.waitForLine ([&] (const std::string& l) { return l.find (std::string ("session heard: \"") + name) != std::string::npos; }, 10s);
+        };
+
+        if (main.waitForEvent ("page-report", 30s, loaded).isObject() && heard ("Main Stage") && heard ("Stage B"))
+        {
+            // The main stops at a moment unrelated to the client's checks.
+            std::this_thread::sleep_for (std::chrono::milliseconds (500 + juce::Random::getSystemRandom().nextInt (1000)));
+            main.command ("http off");
+            const auto stopped = main.waitForEvent ("http-stopped", 10s);
+            const auto report = backup.waitForEvent ("page-report", 30s, loaded);
+
+            if (stopped.isObject() && report.isObject())
+                seconds.push_back ((double) ((juce::int64) report["time"] - (juce::int64) stopped["time"]) / 1000.0);
+        }
+
+        client.quit();
+        main.command ("http on");
+        main.waitForEvent ("http-listening", 10s);
+    }
+
+    std::cout << "| switches | backup shown | median s | p95 s | max s | better | target |\n|---|---|---|---|---|---|---|\n";
+    std::cout << "| " << times << " | " << seconds.size() << " | " << number (median (seconds), 2) << " | " << number (quantile (seconds, 0.95), 2)
+              << " | " << number (quantile (seconds, 1.0), 2) << " | lower | at most 1.5 |\n";
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -482,9 +537,11 @@ int main (int argc, char* argv[])
         reconnect (amount);
     else if (mode == "keys" && amount > 1)
         keys (amount);
+    else if (mode == "switchover" && amount > 0)
+        switchover (amount);
     else
     {
-        std::cerr << "usage: bench_client page <runs> | idle <seconds> | reconnect <times> | keys <presses>\n";
+        std::cerr << "usage: bench_client page <runs> | idle <seconds> | reconnect <times> | keys <presses> | switchover <times>\n";
         return 2;
     }
 

@@ -8,6 +8,7 @@ idle_seconds=60
 page_runs=10
 reconnections=10
 key_presses=200
+switchovers=9
 
 cat <<HEADER
 # Benchmark results
@@ -124,6 +125,15 @@ from the moment it listens again to the page's report that it loaded again, ${re
 (\`bench_client reconnect ${reconnections}\`).
 
 $("$bin/bench_client" reconnect "$reconnections")
+
+## 6b. Switching to a backup
+
+A session (Main Stage, 127.0.0.2) whose backup (Stage B, 127.0.0.3) the client switches to by
+itself with a delay of 0: from the main's page server stopping, at a random moment of the client's
+checks, to the backup's page reporting that it loaded, a fresh client each time, ${switchovers} times
+(\`bench_client switchover ${switchovers}\`).
+
+$("$bin/bench_client" switchover "$switchovers")
 
 ## 7. Keys and WebSocket on a rich page
 
