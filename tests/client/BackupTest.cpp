@@ -7,8 +7,9 @@ namespace
 using namespace ClientPicture;
 
 // A main and a backup server, each announcing its session from an address of its own, as shows
-// run them: Main Stage at 127.0.0.2 (first in the list), Stage B at 127.0.0.3; and Other, a second
-// session announced from the main's address, which cannot be its backup.
+// run them: Main Stage at 127.0.0.2 (first in the list, with the rich test page), Stage B at
+// 127.0.0.3; and Other, a second session announced from the main's address, which cannot be its
+// backup.
 class Backups : public ClientTest
 {
 protected:
@@ -19,7 +20,9 @@ protected:
 
     void startAll (RunningClient::Start start = withLog())
     {
-        main = std::make_unique<DirectorSimulator> (serving ("127.0.0.2", "name=Main Stage,id=main"));
+        auto mainOptions = serving ("127.0.0.2", "name=Main Stage,id=main");
+        mainOptions.insert (mainOptions.end(), { "--site", QUOREL_TEST_PAGES "/web-application" });
+        main = std::make_unique<DirectorSimulator> (mainOptions);
         startClient (start);
         ASSERT_TRUE (logged ("session heard: \"Main Stage\""));
 
@@ -65,8 +68,8 @@ protected:
 
 // The operator names the backup in the list's menu (a session of the main's own server cannot be
 // chosen); while the main's server is lost the strip offers it, Alt+B switches, and the backup
-// stands in (the title and the strip say so) until the operator returns, whatever the main does.
-// The pair is kept over a restart.
+// stands in (the title and the strip say so) until the operator returns, whatever the main does;
+// the main page's own windows close with it. The pair is kept over a restart.
 TEST_F (Backups, AreNamedOfferedAndStandInUntilTheOperatorReturns)
 {
     startAll();
@@ -82,11 +85,14 @@ TEST_F (Backups, AreNamedOfferedAndStandInUntilTheOperatorReturns)
     ASSERT_TRUE (client->pressKeys ({ "Return" })); // Main Stage, selected
     ASSERT_TRUE (main->pageReported ("loaded"));
     EXPECT_TRUE (titled ("Quorel Client" + dash + "Main Stage"));
+    ASSERT_TRUE (client->pressKeys ({ "o" }));
+    ASSERT_TRUE (main->pageReported ("popup loaded"));
+    ASSERT_TRUE (client->screen.waitForWindow ("Cue list (popup)", *client->webChild(), 10000).has_value());
 
+    // (The popup may lie over the strip: the log tells what it offers.)
     main->command ("http off");
-    ASSERT_TRUE (client->shows (stripText, lostStrip, 5s));
+    ASSERT_TRUE (logged ("stopped answering"));
     EXPECT_TRUE (logged ("its backup Stage B at 127.0.0.3 is offered"));
-    EXPECT_TRUE (firstStripButton().has_value());
     EXPECT_FALSE (backup->waitForEvent ("page-requested", 1s).isObject()) << "offered, not taken";
 
     ASSERT_TRUE (client->pressKeys ({ "alt+b" }));
@@ -94,6 +100,7 @@ TEST_F (Backups, AreNamedOfferedAndStandInUntilTheOperatorReturns)
     EXPECT_TRUE (titled ("Quorel Client" + dash + "Stage B (backup)"));
     EXPECT_TRUE (client->shows (stripSpot, standInStrip, 5s));
     EXPECT_FALSE (firstStripButton().has_value()) << "nothing to return to yet";
+    EXPECT_TRUE (MessageThread::waitUntil ([&] { return client->screen.findWindows ("Cue list (popup)").empty(); }, 5s));
 
     // The main answers again: the strip offers to return, and nothing returns by itself.
     main->command ("http on");
@@ -106,7 +113,7 @@ TEST_F (Backups, AreNamedOfferedAndStandInUntilTheOperatorReturns)
     ASSERT_TRUE (client->click (*returnButton));
     ASSERT_TRUE (main->pageReported ("loaded"));
     EXPECT_TRUE (titled ("Quorel Client" + dash + "Main Stage"));
-    EXPECT_TRUE (client->shows (stripSpot, pageBackground, 5s));
+    EXPECT_TRUE (client->shows (stripText, pageBackground, 5s)) << "the strip gone";
     quitClient();
 
     // The next start knows the pair.
@@ -118,6 +125,8 @@ TEST_F (Backups, AreNamedOfferedAndStandInUntilTheOperatorReturns)
     ASSERT_TRUE (logged ("session heard: \"Stage B\""));
     main->command ("http off");
     EXPECT_TRUE (logged ("its backup Stage B at 127.0.0.3 is offered"));
+    EXPECT_TRUE (client->shows (stripText, lostStrip, 5s));
+    EXPECT_TRUE (firstStripButton().has_value()) << "the offer";
 }
 
 // With "switch by itself" (chosen in the menu, by keyboard: B on the selected session, and 0 s),

@@ -189,8 +189,15 @@ void PageLoads::changed (WebKitWebView*, WebKitLoadEvent event, gpointer self)
             break;
 
         case WEBKIT_LOAD_COMMITTED:
+        {
             loads.channel.send ({ WebViewKind::loadCommitted, { text (loads.tracker.committed()), loads.currentUri() } });
+            const auto origin = OriginRule::originOf (loads.currentUri());
+
+            if (origin != loads.shownOrigin && ! std::exchange (loads.shownOrigin, origin).empty() && loads.onOriginShownChanged != nullptr)
+                loads.onOriginShownChanged();
+
             break;
+        }
 
         case WEBKIT_LOAD_FINISHED:
         {

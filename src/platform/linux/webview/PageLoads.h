@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 // The loads of the session's page and what the client hears of them, each under its load's
@@ -35,6 +36,10 @@ public:
 
     // The session's origin: that of the client's last load.
     const std::string& origin() const noexcept { return pageOrigin; }
+
+    // Called when the page shown comes to be of another origin than the one before (another
+    // session's page, a backup's in place of its main's).
+    std::function<void()> onOriginShownChanged;
 
     // The load under way, if any.
     std::optional<LoadTracker::Number> current() const noexcept { return tracker.current(); }
@@ -74,7 +79,7 @@ private:
     LoadTracker tracker;
     Request waitingRequest;
     guint waitTimer = 0;
-    std::string pageOrigin;
+    std::string pageOrigin, shownOrigin;
     bool clientLoadStarting = false;
 
     // Why the main document of the load under way is not shown, when the view decided so.

@@ -39,10 +39,22 @@ PageWindows::PageWindows (WebKitWebView* mainView, PageLoads& loadsToUse, Browse
       keys (keysToUse), channel (channelToUse)
 {
     g_signal_connect (mainView, "create", G_CALLBACK (create), this);
+
+    loads.onOriginShownChanged = [this] {
+        if (windows.empty())
+            return;
+
+        channel.log ("info", "the page's " + std::to_string (windows.size()) + " windows close with it: another server's page is shown");
+
+        for (auto* window : std::set<GtkWidget*> (windows))
+            gtk_widget_destroy (window);
+    };
 }
 
 PageWindows::~PageWindows()
 {
+    loads.onOriginShownChanged = nullptr;
+
     for (auto* window : std::set<GtkWidget*> (windows))
         gtk_widget_destroy (window);
 }

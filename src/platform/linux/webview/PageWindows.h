@@ -16,7 +16,8 @@
 // area, at most WindowLimits::maxOpen at once; they close with the child. Another server's window
 // goes to the desktop's browser, if the user asked for it (BrowserHandOff). The windows have no
 // way to the client of their own (PageBridge): only the session's page speaks to it. The client's
-// keys work in them (PageKeys).
+// keys work in them (PageKeys). They close when the page is replaced by another server's, so that
+// no window of one server is left driving it while another's page is shown.
 class PageWindows final
 {
 public:
