@@ -44,10 +44,11 @@ void PageLoads::progressed (WebKitWebView* view, GParamSpec*, gpointer self)
     const auto percent = (int) (webkit_web_view_get_estimated_load_progress (view) * 100.0);
 
     // Told in steps of a tenth, and a slow page's smaller steps once a second: enough to see a
-    // slow page arrive, and no flood.
+    // slow page arrive, and no flood. Nothing is told before the document arrives: the engine's
+    // estimate starts above nothing while a server that hangs has sent nothing at all.
     const auto now = g_get_monotonic_time() / 1000;
 
-    if (! number.has_value() || (percent / 10 == loads.toldProgress / 10 && now - loads.toldProgressAt < 1000))
+    if (! number.has_value() || ! loads.documentArriving || (percent / 10 == loads.toldProgress / 10 && now - loads.toldProgressAt < 1000))
         return;
 
     loads.toldProgress = percent;
@@ -117,6 +118,9 @@ void PageLoads::give (const Request& request)
     notShownKind.clear();
     notShownWhy.clear();
 
+    // The engine's estimate moves before the load says that it started.
+    documentArriving = false;
+
     if (request.isReload)
         webkit_web_view_reload (view);
     else
@@ -182,6 +186,7 @@ void PageLoads::changed (WebKitWebView*, WebKitLoadEvent event, gpointer self)
     {
         case WEBKIT_LOAD_STARTED:
             loads.clientLoadStarting = false;
+            loads.documentArriving = false;
             loads.toldProgress = -1;
             loads.notShownKind.clear();
             loads.notShownWhy.clear();
@@ -190,6 +195,7 @@ void PageLoads::changed (WebKitWebView*, WebKitLoadEvent event, gpointer self)
 
         case WEBKIT_LOAD_COMMITTED:
         {
+            loads.documentArriving = true;
             loads.channel.send ({ WebViewKind::loadCommitted, { text (loads.tracker.committed()), loads.currentUri() } });
             const auto origin = OriginRule::originOf (loads.currentUri());
 

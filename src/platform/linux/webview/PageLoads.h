@@ -88,6 +88,9 @@ private:
     // Whether the last navigation of the main frame followed the user's click or key.
     bool navigationByGesture = false;
 
+    // Whether the document of the load under way has begun to arrive (it is committed).
+    bool documentArriving = false;
+
     // The last progress told of the load under way, in percent.
     int toldProgress = -1;
     gint64 toldProgressAt = 0;
