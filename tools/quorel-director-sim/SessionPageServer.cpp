@@ -170,20 +170,15 @@ void SessionPageServer::servePage (const httplib::Request& request, httplib::Res
         return;
     }
 
-    // Twenty pieces, one after another, over the whole time.
-    response.set_chunked_content_provider ("text/html; charset=utf-8",
-                                           [text = std::move (text), pause = slownessMs / 20] (size_t offset, httplib::DataSink& sink) {
-                                               const auto piece = text.size() / 20 + 1;
-
-                                               if (offset >= text.size())
-                                               {
-                                                   sink.done();
-                                                   return true;
-                                               }
-
-                                               std::this_thread::sleep_for (std::chrono::milliseconds (pause));
-                                               return sink.write (text.data() + offset, std::min (piece, text.size() - offset));
-                                           });
+    // Twenty pieces, one after another, over the whole time. Of a known length, so that the page
+    // is sent as it is: a compressed body would be held back until its end.
+    const auto size = text.size();
+    response.set_content_provider (size, "text/html; charset=utf-8",
+                                   [text = std::move (text), pause = slownessMs / 20] (size_t offset, size_t length, httplib::DataSink& sink) {
+                                       const auto piece = text.size() / 20 + 1;
+                                       std::this_thread::sleep_for (std::chrono::milliseconds (pause));
+                                       return sink.write (text.data() + offset, std::min (piece, length));
+                                   });
 }
 
 void SessionPageServer::serveSiteFile (const httplib::Request& request, httplib::Response& response) const

@@ -34,6 +34,7 @@ void PageLoads::resourceStarted (WebKitWebView*, WebKitWebResource* resource, We
 void PageLoads::received (WebKitWebResource*, guint64, gpointer self)
 {
     auto& loads = *static_cast<PageLoads*> (self);
+    loads.documentArriving = true;
     progressed (loads.view, nullptr, self);
 }
 
@@ -44,7 +45,7 @@ void PageLoads::progressed (WebKitWebView* view, GParamSpec*, gpointer self)
     const auto percent = (int) (webkit_web_view_get_estimated_load_progress (view) * 100.0);
 
     // Told in steps of a tenth, and a slow page's smaller steps once a second: enough to see a
-    // slow page arrive, and no flood. Nothing is told before the document arrives: the engine's
+    // slow page arrive, and no flood. Nothing is told before the server answers: the engine's
     // estimate starts above nothing while a server that hangs has sent nothing at all.
     const auto now = g_get_monotonic_time() / 1000;
 
@@ -289,6 +290,11 @@ bool PageLoads::decideResponse (WebKitResponsePolicyDecision* decision)
 {
     if (! webkit_response_policy_decision_is_main_frame_main_resource (decision))
         return false;
+
+    // The server has answered: what arrives from now on is the page coming, however slowly (the
+    // engine may hold its first pieces back for a while).
+    documentArriving = true;
+    progressed (view, nullptr, this);
 
     auto* policy = WEBKIT_POLICY_DECISION (decision);
 

@@ -88,7 +88,7 @@ private:
     // Whether the last navigation of the main frame followed the user's click or key.
     bool navigationByGesture = false;
 
-    // Whether the document of the load under way has begun to arrive (it is committed).
+    // Whether the server has answered the load under way (its headers, data, or the document).
     bool documentArriving = false;
 
     // The last progress told of the load under way, in percent.
