@@ -24,7 +24,7 @@ ConnectionLostStrip::~ConnectionLostStrip() = default;
 
 void ConnectionLostStrip::paint (juce::Graphics& g)
 {
-    const auto buttons = buttonWidth + margin + (connectButton.isVisible() ? connectWidth + margin : 0);
+    const auto buttons = (sessionsButton.isVisible() ? buttonWidth + margin : 0) + (connectButton.isVisible() ? connectWidth + margin : 0);
     g.fillAll (PanelColours::lostStrip);
     g.setColour (PanelColours::stripText);
     g.setFont (g.getCurrentFont().withHeight (15.0f));
@@ -44,8 +44,17 @@ void ConnectionLostStrip::show (const juce::String& name, const juce::String& an
     serverName = name;
     movedTo = announcedFrom;
     serverAnswers = answersAgain;
-    connectButton.setVisible (movedTo.isNotEmpty());
+    connectButton.setVisible (buttonsOffered && movedTo.isNotEmpty());
+    sessionsButton.setVisible (buttonsOffered);
     setVisible (true);
+    repaint();
+}
+
+void ConnectionLostStrip::offerButtons (bool shouldOffer)
+{
+    buttonsOffered = shouldOffer;
+    connectButton.setVisible (buttonsOffered && movedTo.isNotEmpty());
+    sessionsButton.setVisible (buttonsOffered);
     repaint();
 }
 

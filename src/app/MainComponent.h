@@ -4,12 +4,16 @@
 #include "../session/MessageThreadTiming.h"
 #include "../session/SessionConnection.h"
 #include "../session/SessionControlComponent.h"
+#include "../session/SessionKeeper.h"
 #include "../style/IosLookAndFeel.h"
 #include "../web/BrowserComponent.h"
 #include "../web/ServerProbe.h"
 #include "ConnectionLostStrip.h"
 #include "DownloadNotice.h"
+#include "ShowMode.h"
+#include "ShowModeSetting.h"
 #include "StoredState.h"
+#include "WaitingScreen.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -24,7 +28,9 @@
 //
 // What the client does with a connection (loads, the page check, the stored page, a server lost
 // under its page) is the SessionConnection's: the main component wires it to the web view, the
-// panel and the strip above the page, and shows what it asks for.
+// panel and the strip above the page, and shows what it asks for. What the client does by itself
+// for the session it keeps on screen (a session named on the command line, show mode's recovery)
+// is the SessionKeeper's, and the window's part of show mode is ShowMode's.
 class MainComponent final : public juce::Component,
                             public juce::Thread
 {
@@ -33,9 +39,18 @@ public:
     {
         // A server to open at start, as "Manual IP" would, in place of the stored session.
         std::optional<juce::String> connectAddress;
+
+        // A session to open at start once it is heard, wherever it is announced, by its name or
+        // id; in place of the stored session.
+        std::optional<juce::String> session;
+
+        // Show mode from the start (else as stored), and its monitor's name or number.
+        bool show = false;
+        juce::String screen;
     };
 
-    explicit MainComponent (StartOptions options = {});
+    MainComponent();
+    explicit MainComponent (StartOptions options);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -59,6 +74,8 @@ public:
     // gave it is stored as it is.
     void sizeFittedToScreen (juce::Point<int> askedFor);
 
+    bool isInShowMode() const noexcept { return showMode.isOn(); }
+
     BrowserComponent browser;
     juce::ValueTree masterNode;
     bool autoConnecting = false;
@@ -79,9 +96,12 @@ private:
     void wireConnection();
     void showPage (bool shouldShowPage);
     void setFullScreen (bool shouldBeFullScreen, bool forThePage);
+    void wireShowMode();
+    void showModeChanged (bool isOn);
 
     const StartOptions startOptions;
     juce::Point<int> sizeAskedFor, sizeFitted;
+    std::optional<juce::Point<int>> sizeBeforeShow;
     bool fullScreenForThePage = false;
     int closeRequests = 0;
     bool pageAskedBeforeClosing = false;
@@ -90,6 +110,15 @@ private:
     ServerProbe serverProbe;
     MessageThreadTiming timing;
     SessionConnection connection { browser, serverProbe, timing, storedState, sessionControl.sessions, autoConnecting };
+
+    SessionKeeper keeper { sessionControl.sessions };
+    juce::TimedCallback keeperAlarm { [this] {
+        keeperAlarm.stopTimer();
+        keeper.alarmRang();
+    } };
+    WaitingScreen waitingScreen;
+    ShowModeSetting showModeSetting;
+    ShowMode showMode { *this, showModeSetting };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
