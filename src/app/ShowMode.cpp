@@ -76,7 +76,7 @@ bool ShowMode::keyPressed (const juce::KeyPress& key, bool listShown)
         holding = true;
         tookWayBack = false;
         holdBegan = juce::Time::getMillisecondCounter();
-        Log::info (wayBackName + " pressed: held for 2 s, it goes back to the list (show mode)");
+        Log::info (wayBackName + " pressed: kept held for 2 s, it goes back to the list (show mode)");
         startTimer (holdTimer, holdPollMs);
         return true;
     }

@@ -92,11 +92,17 @@ void setOn (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea)
 {
     auto* d = display();
 
-    // A window manager fills the monitor that holds most of the window.
-    window.setBounds (monitorArea);
+    if (d == nullptr || nativeWindow (window) == 0 || ! windowManagerOffersFullScreen (d))
+    {
+        window.setBounds (monitorArea);
+        return;
+    }
 
-    if (d != nullptr && nativeWindow (window) != 0 && windowManagerOffersFullScreen (d))
-        set (window, true);
+    // A window manager fills the monitor that holds most of the window; the window keeps its own
+    // size, which it has back when it leaves full screen.
+    window.setBounds (monitorArea.withSizeKeepingCentre (juce::jmin (window.getWidth(), monitorArea.getWidth()),
+                                                          juce::jmin (window.getHeight(), monitorArea.getHeight())));
+    set (window, true);
 }
 
 bool fills (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea)
