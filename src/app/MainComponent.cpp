@@ -1,6 +1,7 @@
 #include "MainComponent.h"
 
 #include "../platform/linux/FullScreenWindow.h"
+#include "../session/ConnectionChecks.h"
 #include "../shared/Log.h"
 #include "../shared/WarningBox.h"
 #include "../style/PanelColours.h"
@@ -55,7 +56,13 @@ MainComponent::MainComponent (StartOptions options)
         // The server asked for on the command line goes through the checks of "Manual IP", in
         // place of the stored session.
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), address = *startOptions.connectAddress] {
-            if (safeThis != nullptr)
+            if (safeThis == nullptr)
+                return;
+
+            // In show mode nobody is there to click "IP not valid" away: the log says it.
+            if (safeThis->showMode.isOn() && ! isValidIPv4Address (address))
+                Log::warning ("--connect " + address + " is not a valid IPv4 address: nothing is opened");
+            else
                 safeThis->sessionControl.connectToTypedAddress (address);
         });
     }
