@@ -45,6 +45,11 @@ install(TARGETS quorel-client RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The web child is a private program of the client's, where Debian keeps those.
 install(TARGETS quorel-client-web RUNTIME DESTINATION "lib/quorel-client")
 install(FILES packaging/linux/quorel-client.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# Show mode's ways to start by itself: a user unit that starts it again after a fault (not
+# enabled by the package: the operator chooses the screens), and an autostart entry to copy into
+# ~/.config/autostart.
+install(FILES packaging/linux/quorel-client-show.service DESTINATION "lib/systemd/user")
+install(FILES packaging/linux/quorel-client-show.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quorel-client/examples")
 install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES packaging/linux/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quorel-client)
 install(FILES "${compressed}/quorel-client.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
@@ -70,8 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorel Client developers <quorel-client@exa
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the client opens at run time, which dpkg-shlibdeps cannot see: the X libraries that the
 # framework loads itself, and xdg-open (pages of other servers and the download folder go to the
-# desktop's programs). What the client and its web child link (GTK, WebKitGTK), dpkg-shlibdeps
-# adds.
+# desktop's programs). What the client and its web child link (GTK, WebKitGTK, and RandR and
+# XFixes for show mode's monitors and pointer), dpkg-shlibdeps adds.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1, libxss1, fontconfig, xdg-utils")
+    "libxext6, libxinerama1, libxcursor1, libxrender1, libxss1, fontconfig, xdg-utils")
 include(CPack)

@@ -12,6 +12,8 @@ packages=(
     libgtk-3-dev libwebkit2gtk-4.1-dev libfreetype-dev libfontconfig1-dev libx11-dev
     libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev libpng-dev
     libjpeg-dev zlib1g-dev fonts-dejavu-core
+    # show mode: hiding the pointer
+    libxfixes-dev
     # holding off the desktop's screen saver through the session bus
     libdbus-1-dev
     # the Director simulator's HTTP server
@@ -26,6 +28,8 @@ if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev clang-format git
         xvfb xdotool x11-utils xsettingsd dbus-daemon
+        # monitors of a virtual display (xrandr --setmonitor), and the show unit checked
+        x11-xserver-utils systemd
         # a desktop without a session bus, where libdbus would start one of its own
         dbus-x11
         # a window manager for the desktop tests, and a file manager's part in a drag

@@ -8,6 +8,9 @@
 //   --help            print the usage and exit
 //   --version         print the version and exit
 //   --connect ADDRESS open that server's page at start, as "Manual IP" would
+//   --session NAME|ID wait until that session is heard, and open its page wherever it is announced
+//   --show            start in show mode (full screen, nobody at the keyboard)
+//   --screen NAME|N   the monitor of show mode, by its RandR name or its number
 //   --verbose         also log every announcement heard
 // Anything else is refused with a message and status 2.
 struct CommandLine
@@ -22,6 +25,9 @@ struct CommandLine
 
     Action action = Action::run;
     std::optional<juce::String> connectAddress;
+    std::optional<juce::String> session;
+    std::optional<juce::String> screen;
+    bool show = false;
     bool verbose = false;
     juce::String problem; // why the command line was refused
 

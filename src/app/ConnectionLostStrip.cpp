@@ -66,17 +66,27 @@ void ConnectionLostStrip::resized()
 void ConnectionLostStrip::show (const SessionConnection::Strip& newStrip)
 {
     strip = newStrip;
-    connectButton.setVisible (strip.lost && strip.movedTo.isNotEmpty());
-
     switchButton.setButtonText ("Switch to " + strip.backupName + " at " + strip.backupAddress);
-    switchButton.setVisible (strip.lost && strip.backupAddress.isNotEmpty());
-
     returnButton.setButtonText ("Return to " + strip.mainName);
-    returnButton.setVisible (strip.mainIsBack);
-
+    updateButtons();
     setVisible (true);
-    resized();
     repaint();
+}
+
+void ConnectionLostStrip::offerButtons (bool shouldOffer)
+{
+    buttonsOffered = shouldOffer;
+    updateButtons();
+    repaint();
+}
+
+void ConnectionLostStrip::updateButtons()
+{
+    connectButton.setVisible (buttonsOffered && strip.lost && strip.movedTo.isNotEmpty());
+    switchButton.setVisible (buttonsOffered && strip.lost && strip.backupAddress.isNotEmpty());
+    returnButton.setVisible (buttonsOffered && strip.mainIsBack);
+    sessionsButton.setVisible (buttonsOffered);
+    resized();
 }
 
 juce::String ConnectionLostStrip::getText() const

@@ -23,6 +23,10 @@ public:
     void show (const SessionConnection::Strip&);
     juce::String getText() const;
 
+    // In show mode the strip only says what happens: nobody is there to press its buttons, the
+    // client follows a session that moved by itself, and the list is the operator's alone.
+    void offerButtons (bool shouldOffer);
+
     static constexpr int height = 40;
 
     YubTextButton connectButton;
@@ -31,7 +35,10 @@ public:
     YubTextButton sessionsButton;
 
 private:
+    void updateButtons();
+
     SessionConnection::Strip strip;
+    bool buttonsOffered = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionLostStrip)
 };

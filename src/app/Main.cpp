@@ -52,7 +52,12 @@ public:
         // The main component comes before its window, and the web view first in it, so that the
         // web view's child process starts before anything else: WebKit's start-up is the longest
         // step to the first page.
-        auto content = std::make_unique<MainComponent> (MainComponent::StartOptions { commandLine.connectAddress });
+        MainComponent::StartOptions options;
+        options.connectAddress = commandLine.connectAddress;
+        options.session = commandLine.session;
+        options.show = commandLine.show;
+        options.screen = commandLine.screen.value_or (juce::String());
+        auto content = std::make_unique<MainComponent> (options);
         queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (content));
         if (displayHasScreenSaverExtension)
@@ -160,6 +165,13 @@ public:
         // one (or with a frame of nothing), the window was placed right at the start.
         void timerCallback() override
         {
+            // Show mode places the window itself, full screen on its monitor.
+            if (auto* main = dynamic_cast<MainComponent*> (getContentComponent()); main != nullptr && main->isInShowMode())
+            {
+                stopTimer();
+                return;
+            }
+
             const auto* peer = getPeer();
             const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
             const auto known = frame && ! (*frame).isEmpty();

@@ -1,6 +1,7 @@
 #include "MainComponent.h"
 
 #include "../platform/linux/FullScreenWindow.h"
+#include "../session/ConnectionChecks.h"
 #include "../shared/Log.h"
 #include "../shared/WarningBox.h"
 #include "../style/PanelColours.h"
@@ -20,6 +21,11 @@ const juce::KeyPress wayBackKeys[] = { juce::KeyPress (juce::KeyPress::homeKey, 
 // strip offers it.
 const juce::KeyPress switchToBackupKey ('b', juce::ModifierKeys::altModifier, 0);
 } // namespace
+
+MainComponent::MainComponent()
+    : MainComponent (StartOptions {})
+{
+}
 
 MainComponent::MainComponent (StartOptions options)
     : juce::Thread ("sessionThread"),
@@ -41,6 +47,7 @@ MainComponent::MainComponent (StartOptions options)
     addChildComponent (browser);
     addChildComponent (sessionControl);
     wireConnection();
+    wireShowMode();
 
     bindDiscoverySocket();
     startThread();
@@ -53,12 +60,23 @@ MainComponent::MainComponent (StartOptions options)
         // The server asked for on the command line goes through the checks of "Manual IP", in
         // place of the stored session.
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), address = *startOptions.connectAddress] {
-            if (safeThis != nullptr)
+            if (safeThis == nullptr)
+                return;
+
+            // In show mode nobody is there to click "IP not valid" away: the log says it.
+            if (safeThis->showMode.isOn() && ! isValidIPv4Address (address))
+                Log::warning ("--connect " + address + " is not a valid IPv4 address: nothing is opened");
+            else
                 safeThis->sessionControl.connectToTypedAddress (address);
         });
     }
+    else if (startOptions.session.has_value())
+    {
+        keeper.waitForSession (*startOptions.session);
+    }
     else if (storedUrl.isNotEmpty())
     {
+        keeper.reopening (storedUrl);
         autoConnecting = true;
         juce::MessageManager::callAsync ([safeThis = SafePointer<MainComponent> (this), storedUrl] {
             if (safeThis != nullptr)
@@ -71,8 +89,14 @@ MainComponent::MainComponent (StartOptions options)
 
 MainComponent::~MainComponent()
 {
+    // A window full screen for the show keeps the size it had before.
     const juce::Point<int> size { getWidth(), getHeight() };
-    storedState.setSize (size == sizeFitted ? sizeAskedFor : size);
+
+    if (! showMode.isOn())
+        storedState.setSize (size == sizeFitted ? sizeAskedFor : size);
+    else if (sizeBeforeShow.has_value())
+        storedState.setSize (*sizeBeforeShow);
+
     saveMasterNode();
 
     // The stop request wakes the listener at once.
@@ -104,10 +128,14 @@ void MainComponent::resized()
         downloadNotice.setBounds (pageArea.removeFromBottom (DownloadNotice::height));
 
     browser.setBounds (pageArea);
+    waitingScreen.setBounds (getLocalBounds());
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (showMode.keyPressed (key, sessionControl.isVisible() && ! waitingScreen.isVisible()))
+        return true;
+
     if (key == juce::KeyPress (juce::KeyPress::F11Key))
     {
         if (auto* window = findParentComponentOfClass<juce::ResizableWindow>())
@@ -116,7 +144,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (key == switchToBackupKey && browser.isVisible() && connection.offersBackup())
+    if (key == switchToBackupKey && browser.isVisible() && connection.offersBackup() && ! showMode.isOn())
     {
         Log::info ("switch to the backup, as the user asked (" + key.getTextDescription() + ")");
         connection.switchToBackup();
@@ -171,8 +199,9 @@ void MainComponent::setFullScreen (bool shouldBeFullScreen, bool forThePage)
     if (window == nullptr)
         return;
 
-    // The page's full screen ends where it began: a window that the user made full screen stays so.
-    if (forThePage && ! shouldBeFullScreen && ! std::exchange (fullScreenForThePage, false))
+    // The page's full screen ends where it began: a window that the user made full screen stays so,
+    // and so does a window in show mode.
+    if (forThePage && ! shouldBeFullScreen && (! std::exchange (fullScreenForThePage, false) || showMode.isOn()))
         return;
 
     if (forThePage && shouldBeFullScreen)
@@ -198,6 +227,7 @@ void MainComponent::saveMasterNode()
 
 void MainComponent::connectToSession (const juce::String& address)
 {
+    keeper.connecting (address, sessionControl.selectedSession);
     connection.connectTo (address, sessionControl.selectedSession);
 }
 
@@ -227,7 +257,12 @@ juce::WebBrowserComponent::Options MainComponent::createBrowserOptions()
                              [this] (const juce::Array<juce::var>&, juce::WebBrowserComponent::NativeFunctionCompletion completion) {
                                  // The call is never completed: the page gets no result for it.
                                  const auto neverCompleted = std::move (completion);
-                                 connection.backToPanel();
+
+                                 if (showMode.isOn())
+                                     Log::info ("the page asked to go back to the list; in show mode only the operator's Alt+Home, "
+                                                "held for 2 s, goes there");
+                                 else
+                                     connection.backToPanel();
                              });
 }
 
@@ -269,7 +304,13 @@ void MainComponent::wireConnection()
     browser.onLoginEnded = [this] (bool given) { connection.loginEnded (given); };
     browser.onPageAgreedToClose = [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); };
     browser.onPageAsksBeforeClosing = [this] { pageAskedBeforeClosing = true; };
-    browser.onDownloadFinished = [this] (const juce::File& file, const juce::String& error) { downloadNotice.show (file, error); };
+    browser.onDownloadFinished = [this] (const juce::File& file, const juce::String& error) {
+        downloadNotice.show (file, error);
+
+        // A file manager over an unattended screen would be a way off the page.
+        if (showMode.isOn())
+            downloadNotice.openFolderButton.setVisible (false);
+    };
     addChildComponent (downloadNotice);
     downloadNotice.onVisibilityChange = [this] { resized(); };
     updateKeysTakenBeforeThePage();
@@ -284,6 +325,7 @@ void MainComponent::wireConnection()
     discoveryHandOff.onSessionsHeard = [this] (std::vector<QuorelSession> heard) {
         sessionControl.updateSessions (heard);
         connection.sessionsHeard (heard);
+        keeper.sessionsHeard();
     };
 
     sessionControl.autoConnectButton.onClick = [this] {
@@ -292,31 +334,55 @@ void MainComponent::wireConnection()
     };
 
     addChildComponent (lostStrip);
-    lostStrip.sessionsButton.onClick = [this] { connection.backToPanel(); };
+    lostStrip.sessionsButton.onClick = [this] {
+        if (! showMode.isOn())
+            connection.backToPanel();
+    };
     lostStrip.connectButton.onClick = [this] { connection.connectWhereAnnounced(); };
     lostStrip.switchButton.onClick = [this] { connection.switchToBackup(); };
     lostStrip.returnButton.onClick = [this] { connection.returnToMain(); };
 
-    connection.showPage = [this] { showPage (true); };
+    connection.showPage = [this] {
+        showPage (true);
+        keeper.pageShown();
+    };
     connection.showForLogin = [this] { showPage (true); };
     connection.showPanel = [this] (const juce::String& shownSession, const juce::String& shownAddress) {
         showPage (false);
         sessionControl.keepSelected (shownSession, shownAddress);
+        keeper.panelShown();
     };
-    connection.showStatus = [this] (const juce::String& text) { sessionControl.connectionStatus.show (text, [this] { connection.cancel(); }); };
-    connection.hideStatus = [this] { sessionControl.connectionStatus.hide(); };
+    connection.showStatus = [this] (const juce::String& text) {
+        sessionControl.connectionStatus.show (text, [this] { connection.cancel(); });
+        keeper.statusShown (text);
+    };
+    connection.hideStatus = [this] {
+        sessionControl.connectionStatus.hide();
+        keeper.statusHidden();
+    };
     connection.showStrip = [this] (const SessionConnection::Strip& strip) {
         lostStrip.show (strip);
         updateKeysTakenBeforeThePage();
         resized();
+
+        if (strip.lost)
+            keeper.serverLost (strip.movedTo);
+        else
+            keeper.serverBack();
     };
     connection.hideStrip = [this] {
         lostStrip.setVisible (false);
         updateKeysTakenBeforeThePage();
         resized();
+        keeper.serverBack();
+    };
+
+    // In show mode the keeper takes failures: nobody is there to click a message box away.
+    connection.warn = [this] (const juce::String& title, const juce::String& message) {
+        if (! keeper.failed (title, message))
+            ShowWarningBox (title, message);
     };
     connection.showLive = [this] (const juce::String& sessionName, bool isBackup) { showLive (sessionName, isBackup); };
-    connection.warn = [] (const juce::String& title, const juce::String& message) { ShowWarningBox (title, message); };
     connection.keepListed = [this] (const juce::StringArray& ids, const juce::StringArray& addresses) {
         sessionControl.sessions.keepListed (ids, addresses);
         discoveryHandOff.keepListed (ids, addresses);
@@ -339,7 +405,10 @@ void MainComponent::updateKeysTakenBeforeThePage()
 {
     juce::Array<juce::KeyPress> keys (wayBackKeys, (int) std::size (wayBackKeys));
 
-    if (connection.offersBackup())
+    keys.add (ShowMode::toggleKey);
+
+    // In show mode the strip offers nothing to press: a switch happens by itself or not at all.
+    if (connection.offersBackup() && ! showMode.isOn())
         keys.add (switchToBackupKey);
 
     browser.setKeysTakenBeforeThePage (keys);
@@ -367,4 +436,67 @@ void MainComponent::showPage (bool shouldShowPage)
         sessionControl.setVisible (true);
         browser.setVisible (false);
     }
+}
+
+//==============================================================================
+void MainComponent::wireShowMode()
+{
+    addChildComponent (waitingScreen);
+
+    keeper.connectTo = [this] (const juce::String& address, const QuorelSession& session) { connection.connectTo (address, session); };
+    keeper.isConnecting = [this] { return connection.isLoading(); };
+
+    // The connection is left before it is asked to load elsewhere.
+    keeper.followMove = [safeThis = SafePointer<MainComponent> (this)] {
+        juce::MessageManager::callAsync ([safeThis] {
+            if (safeThis != nullptr)
+                safeThis->connection.connectWhereAnnounced();
+        });
+    };
+
+    keeper.setAlarm = [this] (int delayMs) { keeperAlarm.startTimer (delayMs); };
+    keeper.cancelAlarm = [this] { keeperAlarm.stopTimer(); };
+
+    // The screen takes the list's place, and its keyboard: nothing of the list works under it.
+    keeper.showScreen = [this] (const juce::String& headline, const juce::String& detail) {
+        waitingScreen.show (headline, detail);
+        sessionControl.setVisible (false);
+        waitingScreen.setVisible (true);
+    };
+    keeper.hideScreen = [this] {
+        waitingScreen.setVisible (false);
+
+        if (! browser.isVisible())
+            sessionControl.setVisible (true);
+    };
+    keeper.showStatus = [this] (const juce::String& text) { sessionControl.connectionStatus.show (text, [this] { keeper.cancelled(); }); };
+    keeper.hideStatus = [this] { sessionControl.connectionStatus.hide(); };
+    keeper.warn = [] (const juce::String& title, const juce::String& message) { ShowWarningBox (title, message); };
+
+    showMode.onChanged = [this] (bool isOn) { showModeChanged (isOn); };
+    showMode.onWayBack = [this] {
+        keeper.operatorTookTheList();
+        connection.backToPanel();
+
+        // Waiting for a stored page's server stops too: the operator is at the list.
+        connection.cancel();
+    };
+
+    showMode.start (startOptions.show, startOptions.screen);
+}
+
+void MainComponent::showModeChanged (bool isOn)
+{
+    keeper.setShowMode (isOn, browser.isVisible());
+    lostStrip.offerButtons (! isOn);
+    browser.setShowMode (isOn);
+    updateKeysTakenBeforeThePage();
+
+    if (! isOn)
+    {
+        fullScreenForThePage = false;
+        sizeBeforeShow.reset();
+    }
+    else if (getWidth() > 0 && ! sizeBeforeShow.has_value())
+        sizeBeforeShow = juce::Point<int> (getWidth(), getHeight()) == sizeFitted ? sizeAskedFor : juce::Point<int> (getWidth(), getHeight());
 }

@@ -6,12 +6,16 @@
 #include "../session/MessageThreadTiming.h"
 #include "../session/SessionConnection.h"
 #include "../session/SessionControlComponent.h"
+#include "../session/SessionKeeper.h"
 #include "../style/IosLookAndFeel.h"
 #include "../web/BrowserComponent.h"
 #include "../web/ServerProbe.h"
 #include "ConnectionLostStrip.h"
 #include "DownloadNotice.h"
+#include "ShowMode.h"
+#include "ShowModeSetting.h"
 #include "StoredState.h"
+#include "WaitingScreen.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -26,7 +30,9 @@
 //
 // What the client does with a connection (loads, the page check, the stored page, a server lost
 // under its page) is the SessionConnection's: the main component wires it to the web view, the
-// panel and the strip above the page, and shows what it asks for.
+// panel and the strip above the page, and shows what it asks for. What the client does by itself
+// for the session it keeps on screen (a session named on the command line, show mode's recovery)
+// is the SessionKeeper's, and the window's part of show mode is ShowMode's.
 class MainComponent final : public juce::Component,
                             public juce::Thread
 {
@@ -35,9 +41,18 @@ public:
     {
         // A server to open at start, as "Manual IP" would, in place of the stored session.
         std::optional<juce::String> connectAddress;
+
+        // A session to open at start once it is heard, wherever it is announced, by its name or
+        // id; in place of the stored session.
+        std::optional<juce::String> session;
+
+        // Show mode from the start (else as stored), and its monitor's name or number.
+        bool show = false;
+        juce::String screen;
     };
 
-    explicit MainComponent (StartOptions options = {});
+    MainComponent();
+    explicit MainComponent (StartOptions options);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -60,6 +75,8 @@ public:
     // or a larger desktop scale does not shrink the stored size for good; a size that the user
     // gave it is stored as it is.
     void sizeFittedToScreen (juce::Point<int> askedFor);
+
+    bool isInShowMode() const noexcept { return showMode.isOn(); }
 
     BrowserComponent browser;
     juce::ValueTree masterNode;
@@ -84,9 +101,12 @@ private:
     void showLive (const juce::String& sessionName, bool isBackup);
     void updateKeysTakenBeforeThePage();
     void showBackupMenu (const QuorelSession& main, juce::Component& entry);
+    void wireShowMode();
+    void showModeChanged (bool isOn);
 
     const StartOptions startOptions;
     juce::Point<int> sizeAskedFor, sizeFitted;
+    std::optional<juce::Point<int>> sizeBeforeShow;
     bool fullScreenForThePage = false;
     int closeRequests = 0;
     bool pageAskedBeforeClosing = false;
@@ -100,6 +120,15 @@ private:
     ServerProbe mainProbe;
     MessageThreadTiming timing;
     SessionConnection connection { browser, serverProbe, mainProbe, timing, storedState, sessionControl.sessions, backupPairs, autoConnecting };
+
+    SessionKeeper keeper { sessionControl.sessions };
+    juce::TimedCallback keeperAlarm { [this] {
+        keeperAlarm.stopTimer();
+        keeper.alarmRang();
+    } };
+    WaitingScreen waitingScreen;
+    ShowModeSetting showModeSetting;
+    ShowMode showMode { *this, showModeSetting };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -178,6 +178,9 @@ public:
 
     bool isShowingPage() const noexcept { return shown.has_value(); }
 
+    // Whether a load is under way.
+    bool isLoading() const noexcept { return pending.has_value(); }
+
     // Whether the page shown last is kept, as it was, behind the list.
     bool hasPageBehind() const noexcept { return behind.has_value(); }
 

@@ -71,6 +71,12 @@ void BrowserComponent::setKeysTakenBeforeThePage (const juce::Array<juce::KeyPre
         e->setKeysTakenBeforeThePage (keys);
 }
 
+void BrowserComponent::setShowMode (bool isOn)
+{
+    if (auto* e = extras())
+        e->setShowMode (isOn);
+}
+
 void BrowserComponent::loadPage (const juce::String& url, bool keepAPageThatAsks)
 {
     server = PageZoom::serverOf (url);

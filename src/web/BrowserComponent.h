@@ -46,6 +46,7 @@ public:
     int lastPageStatus() const;
     bool askThePageToClose();
     void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys);
+    void setShowMode (bool isOn);
 
     std::function<void (const juce::String& url)> onPageFinished;
     std::function<void (const juce::String& errorInfo)> onNetworkError;

@@ -24,6 +24,9 @@ public:
     virtual void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys) = 0;
     virtual void setWhenAPageAsks (WhenAPageAsks answer) = 0;
 
+    // In show mode the view offers no context menu and hands nothing to the desktop's browser.
+    virtual void setShowMode (bool isOn) = 0;
+
     // Asks the page whether it may close; false where it cannot be asked (the page is not there).
     virtual bool askThePageToClose() = 0;
 

@@ -10,6 +10,9 @@ struct Case
     CommandLine::Action action;
     std::optional<juce::String> connectAddress;
     bool verbose;
+    std::optional<juce::String> session = {};
+    bool show = false;
+    std::optional<juce::String> screen = {};
 };
 
 TEST (CommandLine, ReadsWhatTheUserAsksFor)
@@ -28,6 +31,17 @@ TEST (CommandLine, ReadsWhatTheUserAsksFor)
         { { "--connect" }, Action::refuse, std::nullopt, false },
         { { "--colour" }, Action::refuse, std::nullopt, false },
         { { "10.0.0.5" }, Action::refuse, std::nullopt, false },
+        // Show mode, the session to wait for and the monitor, in either form.
+        { { "--show", "--session", "Main Stage", "--screen", "HDMI-1" }, Action::run, std::nullopt, false, juce::String ("Main Stage"), true, juce::String ("HDMI-1") },
+        { { "--session=stage-7", "--screen=1", "--show" }, Action::run, std::nullopt, false, juce::String ("stage-7"), true, juce::String ("1") },
+        { { "--screen", "0" }, Action::run, std::nullopt, false, std::nullopt, false, juce::String ("0") },
+        { { "--session" }, Action::refuse, std::nullopt, false },
+        { { "--session=" }, Action::refuse, std::nullopt, false },
+        { { "--screen", " " }, Action::refuse, std::nullopt, false },
+        { { "--show", "--screen" }, Action::refuse, std::nullopt, false },
+        { { "--show=yes" }, Action::refuse, std::nullopt, false },
+        // Two ways to the page at start: neither is taken.
+        { { "--connect", "10.0.0.5", "--session", "Main Stage" }, Action::refuse, std::nullopt, false },
     };
 
     for (const auto& c : cases)
@@ -47,6 +61,9 @@ TEST (CommandLine, ReadsWhatTheUserAsksFor)
 
         EXPECT_EQ (parsed.connectAddress, c.connectAddress);
         EXPECT_EQ (parsed.verbose, c.verbose);
+        EXPECT_EQ (parsed.session, c.session);
+        EXPECT_EQ (parsed.show, c.show);
+        EXPECT_EQ (parsed.screen, c.screen);
     }
 }
 } // namespace

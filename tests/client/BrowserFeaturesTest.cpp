@@ -515,8 +515,8 @@ TEST_F (BrowserFeatures, WhatThePagesKeepIsPrivate)
 }
 
 // When the server is lost and found again, a page that asks before it is left keeps what the
-// operator entered: the reload answers "stay", the strip goes as soon as the server answers, and
-// the log says the page kept its own state.
+// operator entered: it is never loaded again (the page reconnects by itself, or the reload answers
+// "stay"), and the strip goes as soon as the server answers.
 TEST_F (BrowserFeatures, AReconnectionKeepsAPageWithUnsavedWork)
 {
     startOnThePage();
@@ -530,7 +530,7 @@ TEST_F (BrowserFeatures, AReconnectionKeepsAPageWithUnsavedWork)
     ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
     director.command ("http on");
     EXPECT_TRUE (client->shows (stripOverThePage, pageBackground, 20s));
-    EXPECT_TRUE (logged ("kept its own state"));
+    EXPECT_TRUE (logged ("not loaded again"));
     EXPECT_TRUE (reported ("loaded", 0ms).isVoid());
 
     // What was typed is still there: the field takes the next key after it.

@@ -115,7 +115,8 @@ TEST_F (DebianPackage, HoldsTheClientItsDesktopEntryIconAndLicence)
     for (const auto* path : { "./usr/bin/quorel-client", "./usr/share/applications/quorel-client.desktop",
                               "./usr/share/icons/hicolor/scalable/apps/quorel-client.svg", "./usr/share/doc/quorel-client/copyright",
                               "./usr/share/doc/quorel-client/LICENSE", "./usr/share/doc/quorel-client/changelog.gz",
-                              "./usr/share/man/man1/quorel-client.1.gz" })
+                              "./usr/share/man/man1/quorel-client.1.gz", "./usr/lib/systemd/user/quorel-client-show.service",
+                              "./usr/share/doc/quorel-client/examples/quorel-client-show.desktop" })
         EXPECT_TRUE (files.contains (path)) << path;
 
     TemporaryHome home;
@@ -162,6 +163,10 @@ TEST_F (DebianPackage, TheUnpackedClientRunsAndShowsPages)
     EXPECT_TRUE (desktop.contains ("\nName=Quorel Client\n"));
     EXPECT_TRUE (desktop.contains ("\nStartupWMClass=Quorel Client\n"));
     EXPECT_TRUE (desktop.contains ("\nExec=quorel-client\n"));
+
+    // Show mode's user unit and example autostart entry start this client, in show mode.
+    EXPECT_TRUE (root.getChildFile ("usr/lib/systemd/user/quorel-client-show.service").loadFileAsString().contains ("\nExecStart=/usr/bin/quorel-client --show\n"));
+    EXPECT_TRUE (root.getChildFile ("usr/share/doc/quorel-client/examples/quorel-client-show.desktop").loadFileAsString().contains ("\nExec=quorel-client --show\n"));
 
     home.storePageToReopen ("http://127.0.0.1:51561");
     DirectorSimulator director ({ "--quiet" });

@@ -11,9 +11,9 @@
 class PageOnADesktop : public ClientTest
 {
 protected:
-    // The simulator serves the site with these options besides.
-    explicit PageOnADesktop (const char* site, std::vector<std::string> options = {})
-        : director (withSite (site, std::move (options)))
+    // The simulator serves the site with these options besides, on a display set up so.
+    explicit PageOnADesktop (const char* site, std::vector<std::string> options = {}, const PrivateDisplay::Setup& displaySetup = {})
+        : display (displaySetup), director (withSite (site, std::move (options)))
     {
     }
 

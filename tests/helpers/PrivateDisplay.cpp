@@ -2,6 +2,8 @@
 
 #include "MessageThread.h"
 
+#include <X11/X.h>
+#include <X11/XWDFile.h>
 #include <iostream>
 
 using namespace std::chrono_literals;
@@ -24,6 +26,88 @@ PrivateDisplay::PrivateDisplay (const std::string& screen, const std::vector<std
         displayName = ":" + *number;
 }
 
+PrivateDisplay::PrivateDisplay (const Setup& setup)
+{
+    auto options = setup.serverOptions;
+
+    // Monitors made by a client last only while a client is connected, unless the server never
+    // resets.
+    if (! setup.monitors.empty())
+        options.push_back ("-noreset");
+
+    if (setup.framebufferFile)
+    {
+        framebufferFolder = juce::File::createTempFile ("framebuffer");
+
+        if (framebufferFolder.createDirectory())
+            options.insert (options.end(), { "-fbdir", framebufferFolder.getFullPathName().toStdString() });
+    }
+
+    server = std::make_unique<ChildProcess> (ChildProcess::Options { serverArguments (setup.screen, options) });
+
+    if (const auto number = server->waitForLine ([] (const std::string& line) { return ! line.empty(); }, 10s))
+        displayName = ":" + *number;
+
+    for (size_t i = 0; i < setup.monitors.size(); ++i)
+    {
+        const auto& [name, area] = setup.monitors[i];
+
+        // The first takes the screen's own output, whose monitor would otherwise span them all.
+        const auto geometry = std::to_string (area.getWidth()) + "/" + std::to_string (area.getWidth() / 4) + "x" + std::to_string (area.getHeight()) + "/"
+                              + std::to_string (area.getHeight() / 4) + "+" + std::to_string (area.getX()) + "+" + std::to_string (area.getY());
+        const auto made = run ({ "/usr/bin/xrandr", "--setmonitor", name, geometry, i == 0 ? "screen" : "none" });
+
+        if (made.status != std::optional<int> (0))
+        {
+            std::cerr << "xrandr could not make the monitor " << name << " on " << displayName << '\n';
+            displayName.clear();
+        }
+    }
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    // The server (and whatever runs on it) goes before the folder of its memory.
+    windowManager.reset();
+    server.reset();
+
+    if (framebufferFolder != juce::File())
+        framebufferFolder.deleteRecursively();
+}
+
+juce::Image PrivateDisplay::framebuffer (juce::Rectangle<int> area) const
+{
+    juce::MemoryBlock bytes;
+
+    if (framebufferFolder == juce::File() || ! framebufferFolder.getChildFile ("Xvfb_screen0").loadFileAsData (bytes) || bytes.getSize() < sz_XWDheader)
+        return {};
+
+    // The file is an XWD image: a header of big-endian 32-bit numbers, the colour map, the pixels.
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto field = [data] (size_t index) { return juce::ByteOrder::bigEndianInt (data + index * 4); };
+    const auto headerSize = field (0), bitsPerPixel = field (11), bytesPerLine = field (12), colours = field (19);
+    const auto width = (int) field (4), height = (int) field (5);
+    const auto leastSignificantFirst = field (7) == LSBFirst;
+    const auto pixelsAt = (size_t) headerSize + (size_t) colours * sz_XWDColor;
+    const auto within = area.getIntersection ({ 0, 0, width, height });
+
+    if (bitsPerPixel != 32 || ! leastSignificantFirst || within != area || pixelsAt + (size_t) bytesPerLine * (size_t) height > bytes.getSize())
+        return {};
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            // Least significant byte first: blue, green, red.
+            const auto* pixel = data + pixelsAt + (size_t) (area.getY() + y) * bytesPerLine + (size_t) (area.getX() + x) * 4;
+            image.setPixelAt (x, y, juce::Colour (pixel[2], pixel[1], pixel[0]));
+        }
+    }
+
+    return image;
+}
 bool PrivateDisplay::startWindowManager()
 {
     // A window manager says that it manages the screen through the root window's

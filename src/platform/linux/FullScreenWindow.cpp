@@ -87,6 +87,36 @@ void set (juce::ResizableWindow& window, bool shouldBeOn)
     XFlush (d);
     XUnlockDisplay (d);
 }
+
+void setOn (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea)
+{
+    auto* d = display();
+
+    if (d == nullptr || nativeWindow (window) == 0 || ! windowManagerOffersFullScreen (d))
+    {
+        window.setBounds (monitorArea);
+        return;
+    }
+
+    // A window manager fills the monitor that holds most of the window; the window keeps its own
+    // size, which it has back when it leaves full screen.
+    window.setBounds (monitorArea.withSizeKeepingCentre (juce::jmin (window.getWidth(), monitorArea.getWidth()),
+                                                         juce::jmin (window.getHeight(), monitorArea.getHeight())));
+    set (window, true);
+}
+
+bool fills (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea)
+{
+    auto* d = display();
+    const auto placed = window.getScreenBounds();
+    const auto matches = std::abs (placed.getX() - monitorArea.getX()) <= 2 && std::abs (placed.getY() - monitorArea.getY()) <= 2
+                         && std::abs (placed.getRight() - monitorArea.getRight()) <= 2 && std::abs (placed.getBottom() - monitorArea.getBottom()) <= 2;
+
+    if (d == nullptr || nativeWindow (window) == 0 || ! windowManagerOffersFullScreen (d))
+        return matches;
+
+    return matches && isOn (window);
+}
 } // namespace FullScreenWindow
 
 #else
@@ -100,6 +130,17 @@ bool isOn (juce::ResizableWindow& window)
 void set (juce::ResizableWindow& window, bool shouldBeOn)
 {
     window.setFullScreen (shouldBeOn);
+}
+
+void setOn (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea)
+{
+    window.setBounds (monitorArea);
+    window.setFullScreen (true);
+}
+
+bool fills (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea)
+{
+    return window.isFullScreen() && window.getScreenBounds() == monitorArea;
 }
 } // namespace FullScreenWindow
 #endif

@@ -11,4 +11,12 @@ namespace FullScreenWindow
 {
 bool isOn (juce::ResizableWindow& window);
 void set (juce::ResizableWindow& window, bool shouldBeOn);
+
+// Full screen on one monitor (its area in logical pixels): the window is moved onto it first, so
+// that the window manager fills that monitor with it; without a window manager that offers full
+// screen, the window takes the monitor's area itself.
+void setOn (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea);
+
+// Whether the window is full screen over that monitor's area.
+bool fills (juce::ResizableWindow& window, juce::Rectangle<int> monitorArea);
 } // namespace FullScreenWindow

@@ -83,6 +83,9 @@ void LinuxWebView::childStarted()
     setKeysTakenBeforeThePage (keysBeforeThePage);
     setWhenAPageAsks (whenAPageAsks);
 
+    if (showMode)
+        setShowMode (true);
+
     if (zoom != 1.0)
         setPageZoom (zoom, false);
 
@@ -217,6 +220,12 @@ void LinuxWebView::setWhenAPageAsks (WhenAPageAsks answer)
     whenAPageAsks = answer;
     child.send ({ WebViewKind::whenAPageAsks, { answer == WhenAPageAsks::stay ? "stay" : answer == WhenAPageAsks::askTheUser ? "ask"
                                                                                                                              : "leave" } });
+}
+
+void LinuxWebView::setShowMode (bool isOn)
+{
+    showMode = isOn;
+    child.send ({ WebViewKind::showMode, { isOn ? "1" : "0" } });
 }
 
 void LinuxWebView::watchForActivity()

@@ -40,6 +40,7 @@ public:
     void setPageZoom (double factor, bool showTheChange) override;
     void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys) override;
     void setWhenAPageAsks (WhenAPageAsks answer) override;
+    void setShowMode (bool isOn) override;
     bool askThePageToClose() override;
     int lastPageStatus() const override { return lastStatus; }
     void watchForActivity() override;
@@ -82,6 +83,7 @@ private:
     double zoom = 1.0;
     juce::Array<juce::KeyPress> keysBeforeThePage;
     WhenAPageAsks whenAPageAsks = WhenAPageAsks::leave;
+    bool showMode = false;
 
     std::set<juce::String> reportedDrops;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

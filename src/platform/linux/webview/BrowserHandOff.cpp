@@ -29,6 +29,9 @@ void BrowserHandOff::offer (const std::string& url, bool byUserGesture, const ch
     if (! OriginRule::mayBeHandedOver (url))
         return refuse (url, what, "not a web page");
 
+    if (showMode)
+        return refuse (url, what, "show mode");
+
     switch (limit.ask (byUserGesture, now()))
     {
         case HandOffLimit::Verdict::noGesture:

@@ -23,6 +23,9 @@ public:
     // Watches a widget of the page's for the user's clicks and keys.
     void watch (GtkWidget* widget);
 
+    // In show mode nothing is handed over: a browser over an unattended screen is a way off it.
+    void setShowMode (bool isOn) { showMode = isOn; }
+
     BrowserHandOff (const BrowserHandOff&) = delete;
     BrowserHandOff& operator= (const BrowserHandOff&) = delete;
 
@@ -38,4 +41,5 @@ private:
     std::set<GPid> starting;
     std::uint32_t lastRefusalReported = 0;
     bool anyRefusalReported = false;
+    bool showMode = false;
 };

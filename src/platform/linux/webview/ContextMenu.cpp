@@ -36,11 +36,15 @@ ContextMenuRule::Item kindOf (WebKitContextMenuItem* item)
 
 void ContextMenu::attach (WebKitWebView* view)
 {
-    g_signal_connect (view, "context-menu", G_CALLBACK (offered), nullptr);
+    g_signal_connect (view, "context-menu", G_CALLBACK (offered), this);
 }
 
-gboolean ContextMenu::offered (WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer)
+gboolean ContextMenu::offered (WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer self)
 {
+    // Handled: nothing shows.
+    if (static_cast<ContextMenu*> (self)->showMode)
+        return TRUE;
+
     std::vector<WebKitContextMenuItem*> items;
     std::vector<ContextMenuRule::Item> kinds;
 

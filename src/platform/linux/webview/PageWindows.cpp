@@ -1,6 +1,5 @@
 #include "PageWindows.h"
 
-#include "ContextMenu.h"
 #include "Downloads.h"
 #include "OriginRule.h"
 #include "WindowLimits.h"
@@ -34,9 +33,9 @@ WindowLimits::Size workArea()
 } // namespace
 
 PageWindows::PageWindows (WebKitWebView* mainView, PageLoads& loadsToUse, BrowserHandOff& handOffToUse,
-                          PageKeys& keysToUse, ParentChannel& channelToUse)
+                          PageKeys& keysToUse, ContextMenu& menuToUse, ParentChannel& channelToUse)
     : loads (loadsToUse), handOff (handOffToUse),
-      keys (keysToUse), channel (channelToUse)
+      keys (keysToUse), menu (menuToUse), channel (channelToUse)
 {
     g_signal_connect (mainView, "create", G_CALLBACK (create), this);
 
@@ -115,7 +114,7 @@ GtkWidget* PageWindows::create (WebKitWebView* opener, WebKitNavigationAction* a
     g_signal_connect (view, "notify::title", G_CALLBACK (titleChanged), nullptr);
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), self);
     g_signal_connect (view, "create", G_CALLBACK (create), self);
-    ContextMenu::attach (WEBKIT_WEB_VIEW (view));
+    windows.menu.attach (WEBKIT_WEB_VIEW (view));
     windows.keys.watchWindow (window);
     windows.handOff.watch (window);
     windows.handOff.watch (view);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrowserHandOff.h"
+#include "ContextMenu.h"
 #include "PageKeys.h"
 #include "PageLoads.h"
 #include "ParentChannel.h"
@@ -21,7 +22,7 @@
 class PageWindows final
 {
 public:
-    PageWindows (WebKitWebView* mainView, PageLoads& loads, BrowserHandOff& handOff, PageKeys& keys, ParentChannel& channel);
+    PageWindows (WebKitWebView* mainView, PageLoads& loads, BrowserHandOff& handOff, PageKeys& keys, ContextMenu& menu, ParentChannel& channel);
     ~PageWindows();
 
     // A new window that a view's page asks for, by a link (true where decided here).
@@ -44,6 +45,7 @@ private:
     PageLoads& loads;
     BrowserHandOff& handOff;
     PageKeys& keys;
+    ContextMenu& menu;
     ParentChannel& channel;
     std::set<GtkWidget*> windows;
     bool reportedTooMany = false;

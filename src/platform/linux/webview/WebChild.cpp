@@ -1,7 +1,5 @@
 #include "WebChild.h"
 
-#include "ContextMenu.h"
-
 namespace
 {
 // The child that answers a script: the request number travels with the engine's answer.
@@ -136,6 +134,11 @@ void WebChild::received (const WebViewMessage& message)
     {
         activity->watch();
     }
+    else if (kind == WebViewKind::showMode)
+    {
+        contextMenu.setShowMode (message.field (0) == "1");
+        handOff->setShowMode (message.field (0) == "1");
+    }
 }
 
 void WebChild::start (const WebViewMessage& init)
@@ -169,12 +172,12 @@ void WebChild::start (const WebViewMessage& init)
 
     downloads = std::make_unique<Downloads> (page->context(), channel, userUmask);
     keys = std::make_unique<PageKeys> (view, page->window(), page->note(), channel);
-    windows = std::make_unique<PageWindows> (view, *loads, *handOff, *keys, channel);
+    windows = std::make_unique<PageWindows> (view, *loads, *handOff, *keys, contextMenu, channel);
     questions = std::make_unique<PageQuestions> (view, *loads, channel);
     focusAndSize = std::make_unique<FocusAndSize> (view, page->window(), page->desktopScale());
     activity = std::make_unique<PageActivity> (view, page->pageContent(), *loads, channel);
     logins = std::make_unique<PageLogins> (view, page->window(), *loads, channel);
-    ContextMenu::attach (view);
+    contextMenu.attach (view);
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
 
     channel.send ({ WebViewKind::window, { std::to_string (page->windowId()) } });

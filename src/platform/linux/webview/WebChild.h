@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrowserHandOff.h"
+#include "ContextMenu.h"
 #include "Downloads.h"
 #include "FocusAndSize.h"
 #include "PageActivity.h"
@@ -43,6 +44,9 @@ private:
     ParentChannel channel;
     const mode_t userUmask;
     bool quitAsked = false;
+
+    // Before the views that it is attached to, so that it outlives them.
+    ContextMenu contextMenu;
 
     std::unique_ptr<PageView> page;
     std::unique_ptr<BrowserHandOff> handOff;
