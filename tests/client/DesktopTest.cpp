@@ -422,7 +422,12 @@ TEST (Desktop, ThePanelAndTheAddressDialogByKeyboardAlone)
 
     ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window->id) }).status, std::optional<int> (0));
     ASSERT_TRUE (type ({ "1", "2", "7", "period", "0", "period", "0", "period", "1", "Return" }));
-    EXPECT_TRUE (director.pageReported ("loaded")) << "the typed address was opened";
+
+    // The typed address is the server of the page kept behind the list: it is shown again as it
+    // was, not loaded.
+    const auto shownAgain = client.process.waitForLine ([] (const std::string& line) { return line.find ("the page of http://127.0.0.1:51561/ is shown again as it was") != std::string::npos; }, 10s);
+    EXPECT_TRUE (shownAgain.has_value()) << "the typed address was opened";
+    EXPECT_FALSE (director.pageReported ("loaded", 0ms));
     EXPECT_TRUE (client.screen.findWindows ("IP not valid", client.process.pid()).empty());
 
     EXPECT_EQ (client.quit(), std::optional<int> (0));
