@@ -390,6 +390,7 @@ void SessionConnection::accept (const juce::String& url)
     const auto& from = sameSession ? *shown : (load.has_value() ? load->page : page);
     page.sessionId = from.sessionId, page.sessionName = from.sessionName;
     page.mainId = from.mainId, page.mainName = from.mainName;
+    page.adopted = from.adopted;
 
     if (load.has_value() && (load->kind == Kind::backupAsked || load->kind == Kind::backupByItself))
         Log::warning ("the backup " + nameOf (page) + " stands in for " + page.mainName + " now");
@@ -825,23 +826,28 @@ void SessionConnection::setLost (bool isLost)
     if (isLost && shown.has_value())
     {
         lostSince = timing.now();
-        const auto pair = shown->sessionId.isNotEmpty() ? pairs.backupOf (shown->sessionId) : std::nullopt;
-
-        if (pair.has_value())
-        {
-            const auto backup = heardBackup();
-            Log::info (backup.has_value() ? "its backup " + backup->name + " at " + backup->ipAddress + " is offered"
-                                          : "its backup " + pair->backupName + " is not offered: not heard, or announced from the same address");
-
-            if (pair->switchByItself)
-            {
-                Log::info ("switching to the backup by itself in " + juce::String (pair->delayMs) + " ms unless the server answers again");
-                timing.set (Alarm::switchToBackup, pair->delayMs);
-            }
-        }
+        offerBackup();
     }
 
     updateStrip();
+}
+
+void SessionConnection::offerBackup()
+{
+    const auto pair = shown->sessionId.isNotEmpty() ? pairs.backupOf (shown->sessionId) : std::nullopt;
+
+    if (! pair.has_value())
+        return;
+
+    const auto backup = heardBackup();
+    Log::info (backup.has_value() ? "its backup " + backup->name + " at " + backup->ipAddress + " is offered"
+                                  : "its backup " + pair->backupName + " is not offered: not heard, or announced from the same address");
+
+    if (pair->switchByItself)
+    {
+        Log::info ("switching to the backup by itself in " + juce::String (pair->delayMs) + " ms unless the server answers again");
+        timing.set (Alarm::switchToBackup, pair->delayMs);
+    }
 }
 
 void SessionConnection::updateStrip()
@@ -970,15 +976,26 @@ void SessionConnection::updateLive()
 void SessionConnection::adopt (const QuorelSession& session)
 {
     // A page opened by address, or before its session was first heard, belongs to the session
-    // announced from its server: that it stops being announced tells of a server that hangs.
-    if (shown.has_value() && shown->sessionId.isEmpty() && session.id.isNotEmpty() && session.ipAddress == shown->server.host)
-    {
-        shown->sessionId = session.id;
-        shown->sessionName = session.name;
-        serverWatch.watchClosely (pairs.backupOf (session.id).has_value());
-        updateKeepListed();
-        updateLive();
-    }
+    // announced from its server: that it stops being announced tells of a server that hangs. A
+    // server may announce several sessions; the one with a backup is the one worth watching.
+    if (! shown.has_value() || session.id.isEmpty() || session.ipAddress != shown->server.host || session.id == shown->sessionId)
+        return;
+
+    const auto hasBackup = [this] (const juce::String& id) { return pairs.backupOf (id).has_value(); };
+
+    if (shown->sessionId.isNotEmpty() && ! (shown->adopted && ! hasBackup (shown->sessionId) && hasBackup (session.id)))
+        return;
+
+    shown->sessionId = session.id;
+    shown->sessionName = session.name;
+    shown->adopted = true;
+    serverWatch.watchClosely (hasBackup (session.id));
+    updateKeepListed();
+    updateLive();
+
+    // Lost before its session was known: the backup is offered now.
+    if (lost)
+        offerBackup();
 }
 
 bool SessionConnection::isAnnouncedFromShownServer() const

@@ -218,6 +218,7 @@ private:
         Server server;
         juce::String sessionId, sessionName;
         juce::String mainId, mainName; // the main session that this backup's page stands in for
+        bool adopted = false; // the session was taken from the address: the page was opened by it
     };
 
     struct Load
@@ -255,6 +256,7 @@ private:
     void startWaiting (const juce::String& url);
     void stopWaiting();
     void setLost (bool isLost);
+    void offerBackup();
     void adopt (const QuorelSession& session);
     void updateMoved();
     void updateKeepListed();

@@ -437,6 +437,18 @@ const Case cases[] = {
       { "refused: announced from the same address as Main", "refused: a session is not its own backup", "status Connecting to Main (10.0.0.5)...",
         "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "live Main", "page", "watch the page", "lost Main" } },
 
+    { "a page opened by address belongs to the session of its server that has a backup",
+      { "heard aaa Other 10.0.0.5", "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "connect 10.0.0.5",
+        "finished " + page5, "checked no-marker", "silent" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "live Main", "watch 10.0.0.5:51561", "page",
+        "watch the page", "lost Main backup Backup at 10.0.0.7" } },
+
+    { "a session with a backup heard only after its page was lost is offered then",
+      { "heard main Main 10.0.0.9", "heard backup Backup 10.0.0.7", "pair main backup", "wait 2600", "heard aaa Other 10.0.0.5",
+        "heard backup Backup 10.0.0.7", "connect 10.0.0.5", "finished " + page5, "checked no-marker", "silent", "heard main Main 10.0.0.5" },
+      { "status Connecting to 10.0.0.5...", "load http://10.0.0.5:51561", "check", "status off", "watch 10.0.0.5:51561", "page", "watch the page",
+        "lost Other", "live Main", "lost Main backup Backup at 10.0.0.7" } },
+
     { "a backup connected to from the list says that it is the backup, with no strip",
       { "heard main Main 10.0.0.5", "heard backup Backup 10.0.0.7", "pair main backup", "connect backup", "finished http://10.0.0.7:51561/",
         "checked no-marker", "back" },
