@@ -389,8 +389,8 @@ bool SessionControlComponent::listHasFocus()
 void SessionControlComponent::giveTheListTheKeyboard()
 {
     // A dialog that is open (the address dialog) keeps the keyboard.
-    if (isShowing() && ! isCurrentlyBlockedByAnotherModalComponent())
-        currentListEntry().grabKeyboardFocus();
+    if (auto& entry = currentListEntry(); entry.isShowing() && ! isCurrentlyBlockedByAnotherModalComponent())
+        entry.grabKeyboardFocus();
 }
 
 void SessionControlComponent::updateListFocusStop()

@@ -71,6 +71,12 @@ void BrowserComponent::setKeysTakenBeforeThePage (const juce::Array<juce::KeyPre
         e->setKeysTakenBeforeThePage (keys);
 }
 
+void BrowserComponent::setTabLeavesThePage (bool leaves)
+{
+    if (auto* e = extras())
+        e->setTabLeavesThePage (leaves);
+}
+
 void BrowserComponent::setShowMode (bool isOn)
 {
     if (auto* e = extras())
