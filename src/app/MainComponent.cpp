@@ -129,6 +129,18 @@ void MainComponent::resized()
 
     browser.setBounds (pageArea);
     waitingScreen.setBounds (getLocalBounds());
+    updateTabStops();
+}
+
+void MainComponent::updateTabStops()
+{
+    // Tab leaves the page only for a control of the window that is there to be reached.
+    auto others = false;
+
+    for (auto* stop : juce::KeyboardFocusTraverser().getAllComponents (this))
+        others = others || (stop->isShowing() && stop != &browser && ! browser.isParentOf (stop));
+
+    browser.setTabLeavesThePage (others);
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
@@ -363,6 +375,7 @@ void MainComponent::wireConnection()
     connection.showStrip = [this] (const SessionConnection::Strip& strip) {
         lostStrip.show (strip);
         updateKeysTakenBeforeThePage();
+        updateTabStops();
         resized();
 
         if (strip.lost)
@@ -489,6 +502,7 @@ void MainComponent::showModeChanged (bool isOn)
 {
     keeper.setShowMode (isOn, browser.isVisible());
     lostStrip.offerButtons (! isOn);
+    updateTabStops();
     browser.setShowMode (isOn);
     updateKeysTakenBeforeThePage();
 

@@ -100,6 +100,7 @@ private:
     void setFullScreen (bool shouldBeFullScreen, bool forThePage);
     void showLive (const juce::String& sessionName, bool isBackup);
     void updateKeysTakenBeforeThePage();
+    void updateTabStops();
     void showBackupMenu (const QuorelSession& main, juce::Component& entry);
     void wireShowMode();
     void showModeChanged (bool isOn);

@@ -47,6 +47,7 @@ public:
     bool askThePageToClose();
     void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys);
     void setShowMode (bool isOn);
+    void setTabLeavesThePage (bool leaves);
 
     std::function<void (const juce::String& url)> onPageFinished;
     std::function<void (const juce::String& errorInfo)> onNetworkError;

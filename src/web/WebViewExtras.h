@@ -24,6 +24,9 @@ public:
     virtual void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys) = 0;
     virtual void setWhenAPageAsks (WhenAPageAsks answer) = 0;
 
+    // Whether the window has keyboard stops of its own beside the page, for Tab to leave it to.
+    virtual void setTabLeavesThePage (bool leaves) = 0;
+
     // In show mode the view offers no context menu and hands nothing to the desktop's browser.
     virtual void setShowMode (bool isOn) = 0;
 

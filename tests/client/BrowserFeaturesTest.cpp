@@ -75,6 +75,43 @@ TEST_F (BrowserFeatures, ThePageHasTheKeyboardAndTheViewsSizeWhenShown)
     }
 }
 
+// Tab goes round the page, as in a browser: past its last element the page gets the keyboard again
+// from its first, and no key is lost on the way (nothing else of the window takes it). With the
+// strip shown, Tab reaches its button too.
+TEST_F (BrowserFeatures, TabGoesRoundThePageAndLosesNoKey)
+{
+    startOnThePage();
+    ASSERT_TRUE (pageHasTheKeyboard());
+
+    // The page has eight stops and its document: twice round.
+    for (int tab = 0; tab < 20; ++tab)
+    {
+        ASSERT_TRUE (press ({ "Tab" }));
+        EXPECT_TRUE (reported ("key", 5s, [] (const juce::var& r) { return r["key"] == "Tab"; }).isObject()) << "Tab " << tab << " reached the page";
+    }
+
+    EXPECT_TRUE (pageHasTheKeyboard());
+
+    // With the strip over the page, Tab leaves the page for the strip's button (its ring shows),
+    // where Space acts. The page's reports cannot come now: its server is off.
+    director.command ("http off");
+    ASSERT_TRUE (client->shows (stripOverThePage, lostStrip, 15s));
+    const juce::Point<int> sessionsButtonEdge { 943, 7 };
+    const auto ringShown = [&] { return client->pixel (sessionsButtonEdge).getBrightness() > 0.8f; };
+    auto tabs = 0;
+
+    while (tabs < 12 && ! ringShown())
+    {
+        ASSERT_TRUE (press ({ "Tab" }));
+        ++tabs;
+        MessageThread::waitUntil (ringShown, 1s);
+    }
+
+    ASSERT_TRUE (ringShown()) << "Tab left the page for the strip";
+    ASSERT_TRUE (press ({ "space" }));
+    EXPECT_TRUE (client->shows (firstRow, selectedRow, 5s)) << "the strip's Sessions button took Space";
+}
+
 // The browser's keys: F5 and Ctrl+R reload, Ctrl+plus, minus and 0 zoom (the zoom of the server is
 // kept across a restart, in a file of its own), and F11 makes the window full screen and back.
 // The page's own full screen fills the screen until Escape.

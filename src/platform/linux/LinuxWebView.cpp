@@ -86,6 +86,9 @@ void LinuxWebView::childStarted()
     if (showMode)
         setShowMode (true);
 
+    if (tabLeaves)
+        setTabLeavesThePage (true);
+
     if (zoom != 1.0)
         setPageZoom (zoom, false);
 
@@ -220,6 +223,12 @@ void LinuxWebView::setWhenAPageAsks (WhenAPageAsks answer)
     whenAPageAsks = answer;
     child.send ({ WebViewKind::whenAPageAsks, { answer == WhenAPageAsks::stay ? "stay" : answer == WhenAPageAsks::askTheUser ? "ask"
                                                                                                                              : "leave" } });
+}
+
+void LinuxWebView::setTabLeavesThePage (bool leaves)
+{
+    if (std::exchange (tabLeaves, leaves) != leaves)
+        child.send ({ WebViewKind::tabLeavesThePage, { leaves ? "1" : "0" } });
 }
 
 void LinuxWebView::setShowMode (bool isOn)

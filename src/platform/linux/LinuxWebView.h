@@ -40,6 +40,7 @@ public:
     void setPageZoom (double factor, bool showTheChange) override;
     void setKeysTakenBeforeThePage (const juce::Array<juce::KeyPress>& keys) override;
     void setWhenAPageAsks (WhenAPageAsks answer) override;
+    void setTabLeavesThePage (bool leaves) override;
     void setShowMode (bool isOn) override;
     bool askThePageToClose() override;
     int lastPageStatus() const override { return lastStatus; }
@@ -83,7 +84,7 @@ private:
     double zoom = 1.0;
     juce::Array<juce::KeyPress> keysBeforeThePage;
     WhenAPageAsks whenAPageAsks = WhenAPageAsks::leave;
-    bool showMode = false;
+    bool showMode = false, tabLeaves = false;
 
     std::set<juce::String> reportedDrops;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

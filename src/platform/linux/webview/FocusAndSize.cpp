@@ -11,6 +11,7 @@ FocusAndSize::FocusAndSize (WebKitWebView* viewToUse, GtkWidget* window, double 
     : view (viewToUse), scale (desktopScale)
 {
     g_signal_connect (window, "key-press-event", G_CALLBACK (keyPressed), this);
+    g_signal_connect (window, "focus", G_CALLBACK (focusMoving), this);
     g_signal_connect (view, "authenticate", G_CALLBACK (questionComing), this);
     g_signal_connect (view, "script-dialog", G_CALLBACK (questionComing), this);
     focus();
@@ -40,6 +41,15 @@ void FocusAndSize::focus()
         return;
 
     gtk_widget_grab_focus (GTK_WIDGET (view));
+}
+
+gboolean FocusAndSize::focusMoving (GtkWidget*, GtkDirectionType direction, gpointer self)
+{
+    // The engine moves the window's focus on when Tab leaves the page's last element. Kept in the
+    // view, the page has no element focused, and the next Tab starts again from its first.
+    auto& focus = *static_cast<FocusAndSize*> (self);
+    const auto byTab = direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
+    return byTab && ! focus.tabLeaves && gtk_widget_has_focus (GTK_WIDGET (focus.view));
 }
 
 gboolean FocusAndSize::questionComing (WebKitWebView*, gpointer, gpointer self)

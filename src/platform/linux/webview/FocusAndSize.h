@@ -24,8 +24,14 @@ public:
     void setViewSize (int width, int height);
     void focus();
 
+    // Tab past the page's last element leaves the view only for another stop of the client's
+    // window (the strip's buttons); with none, it stays in the page, which goes round from its
+    // first element as a browser's page does, and no key is lost to a window without focus.
+    void setTabLeavesThePage (bool leaves) { tabLeaves = leaves; }
+
 private:
     static gboolean keyPressed (GtkWidget* window, GdkEventKey* key, gpointer self);
+    static gboolean focusMoving (GtkWidget* window, GtkDirectionType direction, gpointer self);
     static gboolean questionComing (WebKitWebView*, gpointer, gpointer self);
     static gboolean focusQuestion (gpointer self);
     static std::vector<GtkWidget*> controlsOf (GtkWidget* question);
@@ -34,4 +40,5 @@ private:
     WebKitWebView* view;
     double scale;
     guint pendingQuestionFocus = 0;
+    bool tabLeaves = false;
 };

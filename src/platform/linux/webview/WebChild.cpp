@@ -134,6 +134,10 @@ void WebChild::received (const WebViewMessage& message)
     {
         activity->watch();
     }
+    else if (kind == WebViewKind::tabLeavesThePage)
+    {
+        focusAndSize->setTabLeavesThePage (message.field (0) == "1");
+    }
     else if (kind == WebViewKind::showMode)
     {
         contextMenu.setShowMode (message.field (0) == "1");

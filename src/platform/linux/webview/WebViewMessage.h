@@ -53,6 +53,7 @@ inline constexpr const char* keysBeforeThePage = "keysBeforeThePage"; // key val
 inline constexpr const char* whenAPageAsks = "whenAPageAsks"; // leave, stay or ask
 inline constexpr const char* askToClose = "askToClose";
 inline constexpr const char* watchActivity = "watchActivity"; // tell (pageActivity) of the page's next request to its server, and of its next answer
+inline constexpr const char* tabLeavesThePage = "tabLeavesThePage"; // 0 or 1: whether the window has stops of its own beside the page
 inline constexpr const char* showMode = "showMode"; // 0 or 1: in show mode, no context menu and nothing handed to the desktop's browser
 inline constexpr const char* quit = "quit";
 
