@@ -30,11 +30,15 @@ if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--bench" ]; then
         xvfb xdotool x11-utils xsettingsd dbus-daemon
         # monitors of a virtual display (xrandr --setmonitor), and the show unit checked
         x11-xserver-utils systemd
+        # a desktop's secret store for a remembered login
+        gnome-keyring
         # a desktop without a session bus, where libdbus would start one of its own
         dbus-x11
         # a window manager for the desktop tests, and a file manager's part in a drag
         openbox wmctrl python3-gi gir1.2-gtk-3.0
         dpkg-dev file lintian
+        # a test that hangs prints its threads' stacks
+        gdb
     )
 fi
 if [ "${1:-}" = "--bench" ]; then

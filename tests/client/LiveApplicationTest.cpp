@@ -1,4 +1,5 @@
 #include "PageOnADesktop.h"
+#include "SessionBus.h"
 
 using namespace std::chrono_literals;
 
@@ -188,6 +189,43 @@ TEST_F (LiveApplicationBehindALogin, CancelledEndsTheConnection)
     EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
     EXPECT_TRUE (logged ("was cancelled"));
     EXPECT_EQ (linesLogged ("no page after"), 0);
+}
+
+// A login the operator chose to remember is kept in the desktop's secret store (GNOME Keyring on a
+// session bus of the test's own): the stored page opens at the next start without a question.
+TEST_F (LiveApplicationBehindALogin, RememberedItOpensTheStoredPageAtTheNextStartWithoutAQuestion)
+{
+    SessionBus bus;
+    ASSERT_FALSE (bus.address().empty());
+    ChildProcess keyring ({ { "/bin/sh", "-c", "printf keyring-password | exec /usr/bin/gnome-keyring-daemon --foreground --unlock --components=secrets" },
+                            { { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "HOME", home.folder().getFullPathName().toStdString() } },
+                            false,
+                            {},
+                            true });
+    ASSERT_TRUE (keyring.waitForLine ([] (const std::string& l) { return l.rfind ("GNOME_KEYRING_CONTROL=", 0) == 0; }, 15s).has_value());
+
+    home.storePageToReopen ("http://127.0.0.1:51561/");
+    RunningClient::Start withTheBus;
+    withTheBus.environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+
+    start (withTheBus);
+    ASSERT_TRUE (director.waitForEvent ("login-asked", 15s).isObject());
+    MessageThread::idle (1s);
+
+    // The user name, the password, "Remember password" ticked (GTK draws it a moment later), then
+    // the answer.
+    ASSERT_TRUE (press ({ "o", "p", "e", "r", "a", "t", "o", "r", "Tab", "c", "u", "e", "minus", "l", "i", "g", "h", "t", "Tab", "space" }));
+    MessageThread::idle (1500ms);
+    ASSERT_TRUE (press ({ "Return" }));
+    ASSERT_TRUE (director.waitForEvent ("login-accepted", 15s).isObject());
+    ASSERT_TRUE (reported ("loaded").isObject());
+    quitClient();
+
+    start (withTheBus);
+    EXPECT_TRUE (reported ("loaded").isObject());
+    EXPECT_TRUE (logged ("the remembered user name and password for 127.0.0.1:51561 were given"));
+    EXPECT_EQ (linesLogged ("asks for a user name and password"), 0) << "no question at the second start";
+    quitClient();
 }
 
 // A heavy page on a slow server arrives over 15 s: the client waits while it keeps arriving, and

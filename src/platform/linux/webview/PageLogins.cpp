@@ -41,6 +41,27 @@ gboolean PageLogins::asked (WebKitWebView*, WebKitAuthenticationRequest* request
     const auto port = webkit_authentication_request_get_port (request);
     const auto server = WebViewMessage::sendable (std::string (host != nullptr ? host : "") + ":" + std::to_string (port));
 
+    // A password the operator chose to remember (kept by the engine in the desktop's secret store)
+    // answers the question itself, once: where the server refuses it, the operator is asked.
+    if (! webkit_authentication_request_is_retry (request))
+    {
+        if (auto* stored = webkit_authentication_request_get_proposed_credential (request))
+        {
+            const auto remembered = webkit_credential_has_password (stored) && webkit_credential_get_persistence (stored) == WEBKIT_CREDENTIAL_PERSISTENCE_PERMANENT;
+
+            if (remembered)
+            {
+                webkit_authentication_request_authenticate (request, stored);
+                logins.channel.send ({ WebViewKind::log, { "info", "the remembered user name and password for " + server + " were given" } });
+            }
+
+            webkit_credential_free (stored);
+
+            if (remembered)
+                return TRUE;
+        }
+    }
+
     logins.open[WEBKIT_AUTHENTICATION_REQUEST (g_object_ref (request))] = nullptr;
     g_signal_connect (request, "authenticated", G_CALLBACK (given), self);
     g_signal_connect (request, "cancelled", G_CALLBACK (cancelled), self);
