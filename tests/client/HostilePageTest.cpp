@@ -44,8 +44,8 @@ TEST_F (HostilePage, NothingItSendsThroughTheBridgeTakesTheClientDown)
     // own affair: on a busy machine its flood can hold its first paint back for seconds.)
     EXPECT_TRUE (logged ("info: page accepted: http://127.0.0.1:51561/"));
 
-    // Five seconds into the flood, the page goes back.
-    ASSERT_TRUE (director.pageReported ("back", 15s));
+    // Five seconds into the flood, the page goes back (its timer may come late on a busy machine).
+    ASSERT_TRUE (director.pageReported ("back", 30s));
     EXPECT_TRUE (client->shows (emptyListSpot, listFill, 5s));
 
     for (const auto* dropped : { "a message nested deeper than 128 levels", "a message larger than 1024 KiB",

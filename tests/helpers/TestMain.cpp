@@ -1,6 +1,7 @@
 // The test programs start like the client (see WorkerApplication): the tests run on a thread of
 // their own beside the framework's message loop. Failed framework assertions fail the test that
-// caused them.
+// caused them. A test that hangs prints every thread's stack before the program ends, so that a
+// hang seen once on a busy machine can be read afterwards.
 
 #include "WorkerApplication.h"
 
@@ -8,8 +9,15 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <thread>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -30,6 +38,39 @@ class AssertionLogger final : public juce::Logger
             ++assertionsOutsideTests;
     }
 };
+
+// Longer than any test takes on a busy machine, shorter than CTest's limit.
+constexpr auto hangAfter = std::chrono::seconds (300);
+
+std::atomic<std::chrono::steady_clock::rep> testStarted { 0 };
+
+class HangWatch final : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart (const ::testing::TestInfo&) override { testStarted = std::chrono::steady_clock::now().time_since_epoch().count(); }
+    void OnTestEnd (const ::testing::TestInfo&) override { testStarted = 0; }
+};
+
+void watchForHangs()
+{
+    // The debugger below is a child of this program: it may look at its parent.
+    prctl (PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+
+    std::thread ([] {
+        for (;;)
+        {
+            std::this_thread::sleep_for (std::chrono::seconds (1));
+            const auto started = testStarted.load();
+
+            if (started == 0 || std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration (started) < hangAfter)
+                continue;
+
+            std::cerr << "the test has run for " << hangAfter.count() << " s: every thread's stack follows" << std::endl;
+            const auto command = "gdb -p " + std::to_string (getpid()) + " -batch -nx -ex 'thread apply all bt' 1>&2 2>/dev/null";
+            [[maybe_unused]] const auto status = std::system (command.c_str());
+            std::abort();
+        }
+    }).detach();
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -38,6 +79,8 @@ int main (int argc, char* argv[])
     juce::Logger::setCurrentLogger (&logger);
 
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new HangWatch());
+    watchForHangs();
 
     const auto result = WorkerApplication::main (argc, argv, [] { return RUN_ALL_TESTS(); });
     juce::Logger::setCurrentLogger (nullptr);
