@@ -265,7 +265,7 @@ void page (int runs)
 
     std::cout << "| | quorel-client | Chromium --app | client / Chromium | better | target |\n|---|---|---|---|---|---|\n";
     std::cout << "| start to page request, ms (median of " << runs << ") | " << median (clientMs) << " | " << median (chromiumMs) << " | "
-              << ratio (median (clientMs), median (chromiumMs)) << " | lower | under 0.9 |\n";
+              << ratio (median (clientMs), median (chromiumMs)) << " | lower | at most 0.6 |\n";
     std::cout << "| peak memory of the process tree, PSS MB (median) | " << mb (median (clientPss)) << " | " << mb (median (chromiumPss)) << " | "
               << ratio ((double) median (clientPss), (double) median (chromiumPss)) << " | lower | at most 0.5 |\n";
     std::cout << "| peak memory of the process tree, RSS MB (median) | " << mb (median (clientRss)) << " | " << mb (median (chromiumRss)) << " | "
@@ -321,9 +321,9 @@ void idle (int seconds)
 
     std::cout << "| shown | CPU seconds a minute | / Chromium | processes | better | target |\n|---|---|---|---|---|---|\n";
     std::cout << "| quorel-client, the selector panel | " << number (perMinute (client.cpuSeconds), 3) << " | "
-              << number (client.cpuSeconds / chromium.cpuSeconds, 2) << " | " << client.processes << " | lower | at most 1, under 0.1 CPU s a minute |\n";
+              << number (client.cpuSeconds / chromium.cpuSeconds, 2) << " | " << client.processes << " | lower | at most 1 |\n";
     std::cout << "| quorel-client, a session page | " << number (perMinute (clientPage.cpuSeconds), 3) << " | "
-              << number (clientPage.cpuSeconds / chromium.cpuSeconds, 2) << " | " << clientPage.processes << " | lower | at most 1, under 0.1 CPU s a minute |\n";
+              << number (clientPage.cpuSeconds / chromium.cpuSeconds, 2) << " | " << clientPage.processes << " | lower | at most 0.5 |\n";
     std::cout << "| Chromium --app, the same page | " << number (perMinute (chromium.cpuSeconds), 3) << " | 1 | " << chromium.processes << " | | |\n";
     std::cout << "\nWatching the shown page's server (a TCP connection every 2 s, the client's \"serverProbe\" thread) took "
               << number (perMinute (clientPage.probeSeconds), 3) << " CPU seconds a minute.\n";

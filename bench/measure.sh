@@ -92,18 +92,19 @@ it off the network, under the same display. The two take turns, ${page_runs} run
 
 $("$bin/bench_client" page "$page_runs")
 
-What the changes made to reach the target saved, each measured once while it was made (the PSS
-of each process from /proc/PID/smaps, a page shown, on this machine; not re-measured by this
-script): the client no longer loads WebKit and GTK only to check that they exist, 29 MB to
-13 MB; WebKit's DMA-BUF renderer and GTK's GL off in the web child, 81 MB to 75 MB; WebKit's
-document-viewer cache model, nothing measurable for this page (it keeps no documents for going
-back and forth on pages that would). Where the rest goes, and why it stays: the web child (74 MB)
-and WebKit's web process (89 MB) each hold about 22 MB of Mesa's llvmpipe (libLLVM): WebKit 2.50
-opens EGL in both even with hardware acceleration off, and its web process does not start
-without it; libwebkit2gtk's relocated data takes about 35 MB in the web process, 13 MB in the
-web child and 10 MB in the network process; flite's speech voices, which WebKit links, about
-6 MB in each of WebKit's processes. The 0.5 target would need about 45 MB less, more than WebKit
-leaves to its host. On a machine with a GPU whose driver does not link LLVM the first part goes.
+What the changes made saved, each measured once while it was made (the PSS of each process from
+/proc/PID/smaps, a page shown, on this machine; not re-measured by this script): the client no
+longer loads WebKit and GTK only to check that they exist, 29 MB to 13 MB; WebKit's DMA-BUF
+renderer and GTK's GL off in the web child, 81 MB to 75 MB; WebKit's document-viewer cache model,
+nothing measurable for this page. The web child as a program of its own without the framework
+saved little at the peak (73 MB with the framework, 72 MB without; about 52 MB at rest): what it
+holds is GTK and WebKit's UI side. Where the rest goes: the web child and WebKit's web process
+(90 MB) each hold about 14 to 22 MB of Mesa's llvmpipe (libLLVM): WebKit 2.50 opens EGL in both
+even with hardware acceleration off, and its web process does not start without it;
+libwebkit2gtk's relocated data takes about 35 MB in the web process, 13 MB in the web child and
+10 MB in the network process; flite's speech voices, which WebKit links, about 6 MB in each of
+WebKit's processes. The 0.5 target would need about 47 MB less, more than WebKit leaves to its
+host: it is not met. On a machine with a GPU whose driver does not link LLVM the first part goes.
 
 ## 5. Idle cost
 
