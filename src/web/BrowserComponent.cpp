@@ -23,6 +23,11 @@ const juce::WebBrowserComponent::Options& BrowserComponent::withThisPlatformsVie
     // must be the one it makes by then. The options go on as they are.
 #if JUCE_LINUX || JUCE_BSD
     LinuxWebView::install();
+
+    // The client's connection to the X server is made before the web child starts: the child's
+    // toolkit grabs the server for a moment as it starts, and a client that connected during such
+    // a grab was never served by the X server (seen with Xvfb: the client hung before its window).
+    juce::Desktop::getInstance();
 #endif
     return options;
 }
