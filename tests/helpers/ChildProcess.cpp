@@ -8,11 +8,19 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace
+{
+std::mutex startedLock;
+std::set<pid_t> started; // process groups of the programs not yet ended
+} // namespace
 
 ChildProcess::ChildProcess (const Options& options)
 {
@@ -95,6 +103,11 @@ ChildProcess::ChildProcess (const Options& options)
     setpgid (processId, processId);
     close (output[1]);
 
+    {
+        const std::lock_guard<std::mutex> guard (startedLock);
+        started.insert (processId);
+    }
+
     close (input[0]);
     inputFd = input[1];
 
@@ -110,6 +123,9 @@ ChildProcess::~ChildProcess()
 
         kill (-processId, SIGKILL);
         waitForExit (std::chrono::seconds (5));
+
+        const std::lock_guard<std::mutex> guard (startedLock);
+        started.erase (processId);
     }
 
     if (inputFd >= 0)
@@ -117,6 +133,14 @@ ChildProcess::~ChildProcess()
 
     if (reader.joinable())
         reader.join();
+}
+
+void ChildProcess::endEveryOne()
+{
+    const std::lock_guard<std::mutex> guard (startedLock);
+
+    for (auto group : started)
+        kill (-group, SIGKILL);
 }
 
 void ChildProcess::signal (int signalNumber) const

@@ -74,6 +74,11 @@ public:
     // command line (the arguments separated by spaces), and whether it is the client's web child
     // or WebKit's process that runs the page.
     static std::string readProcFile (pid_t pid, const std::string& file);
+
+    // Ends every program the tests started and have not ended yet, with whatever they started:
+    // for a test program that ends abruptly (a hang), whose objects are never destroyed.
+    static void endEveryOne();
+
     static std::string commandLineOf (pid_t pid);
     static bool isWebChild (pid_t pid);
     static bool isWebContentProcess (pid_t pid);

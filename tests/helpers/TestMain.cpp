@@ -3,6 +3,7 @@
 // caused them. A test that hangs prints every thread's stack before the program ends, so that a
 // hang seen once on a busy machine can be read afterwards.
 
+#include "ChildProcess.h"
 #include "WorkerApplication.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,9 @@ void watchForHangs()
             std::cerr << "the test has run for " << hangAfter.count() << " s: every thread's stack follows" << std::endl;
             const auto command = "gdb -p " + std::to_string (getpid()) + " -batch -nx -ex 'thread apply all bt' 1>&2 2>/dev/null";
             [[maybe_unused]] const auto status = std::system (command.c_str());
+
+            // What the test started would hold its output open, and its ports, for the next test.
+            ChildProcess::endEveryOne();
             std::abort();
         }
     }).detach();
