@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -83,6 +84,21 @@ int main (int argc, char* argv[])
     juce::Logger::setCurrentLogger (&logger);
 
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Each test program has an X server of its own, of the suite display's size: on the one display
+    // that a whole suite shared, a new connection was now and then never served (Xvfb accepted it
+    // and never read its first request) while the server's other clients came and went.
+    std::unique_ptr<ChildProcess> ownDisplay;
+
+    if (const auto* shared = std::getenv ("DISPLAY"); shared != nullptr && *shared != 0)
+    {
+        ownDisplay = std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp" } });
+
+        // Xvfb writes the number it took once it is ready for clients.
+        if (const auto number = ownDisplay->waitForLine ([] (const std::string& line) { return ! line.empty(); }, std::chrono::seconds (10)))
+            setenv ("DISPLAY", (":" + *number).c_str(), 1);
+    }
+
     ::testing::UnitTest::GetInstance()->listeners().Append (new HangWatch());
     watchForHangs();
 
