@@ -375,7 +375,6 @@ void MainComponent::wireConnection()
     connection.showStrip = [this] (const SessionConnection::Strip& strip) {
         lostStrip.show (strip);
         updateKeysTakenBeforeThePage();
-        updateTabStops();
         resized();
 
         if (strip.lost)
