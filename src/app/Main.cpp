@@ -151,14 +151,14 @@ public:
             const auto margin = frame.isEmpty() || juce::approximatelyEqual (screen->scale, 1.0) ? 0 : 2;
             const auto area = frame.subtractedFrom (screen->userArea).reduced (margin);
 
+            // Told before anything returns: the window manager may have fitted the window itself.
+            if (auto* main = dynamic_cast<MainComponent*> (getContentComponent()))
+                main->screenRoomIs ({ area.getWidth(), area.getHeight() });
+
             if (! centreAnyway && area.contains (getScreenBounds()))
                 return;
 
-            const juce::Point<int> askedFor { getWidth(), getHeight() };
             setBounds (area.withSizeKeepingCentre (juce::jmin (getWidth(), area.getWidth()), juce::jmin (getHeight(), area.getHeight())));
-
-            if (auto* main = dynamic_cast<MainComponent*> (getContentComponent()); main != nullptr && askedFor != juce::Point<int> (getWidth(), getHeight()))
-                main->sizeFittedToScreen (askedFor);
         }
 
         // The window manager says how large its frame is soon after the window is shown; without

@@ -84,16 +84,15 @@ MainComponent::MainComponent (StartOptions options)
         });
     }
 
+    sizeAskedFor = storedSize;
     setSize (storedSize.x, storedSize.y);
 }
 
 MainComponent::~MainComponent()
 {
     // A window full screen for the show keeps the size it had before.
-    const juce::Point<int> size { getWidth(), getHeight() };
-
     if (! showMode.isOn())
-        storedState.setSize (size == sizeFitted ? sizeAskedFor : size);
+        storedState.setSize (sizeToStore());
     else if (sizeBeforeShow.has_value())
         storedState.setSize (*sizeBeforeShow);
 
@@ -243,14 +242,22 @@ void MainComponent::connectToSession (const juce::String& address)
     connection.connectTo (address, sessionControl.selectedSession);
 }
 
-void MainComponent::sizeFittedToScreen (juce::Point<int> askedFor)
+void MainComponent::screenRoomIs (juce::Point<int> room)
 {
-    // Fitted again from the size it was fitted to (once the window manager's frame is known), it
-    // was still asked for the first size.
-    if (askedFor != sizeFitted)
-        sizeAskedFor = askedFor;
+    if (sizeAskedFor.x > room.x || sizeAskedFor.y > room.y)
+        sizeFitted = juce::Point<int> (juce::jmin (sizeAskedFor.x, room.x), juce::jmin (sizeAskedFor.y, room.y));
+    else
+        sizeFitted.reset();
+}
 
-    sizeFitted = { getWidth(), getHeight() };
+juce::Point<int> MainComponent::sizeToStore() const
+{
+    const juce::Point<int> size { getWidth(), getHeight() };
+
+    // At a fractional scale the window's size comes back from the display rounded to a physical
+    // pixel, and a window manager that fitted the window itself may differ by its own rounding.
+    const auto nearFitted = sizeFitted.has_value() && std::abs (size.x - sizeFitted->x) <= 2 && std::abs (size.y - sizeFitted->y) <= 2;
+    return nearFitted ? sizeAskedFor : size;
 }
 
 juce::WebBrowserComponent::Options MainComponent::createBrowserOptions()
@@ -511,5 +518,5 @@ void MainComponent::showModeChanged (bool isOn)
         sizeBeforeShow.reset();
     }
     else if (getWidth() > 0 && ! sizeBeforeShow.has_value())
-        sizeBeforeShow = juce::Point<int> (getWidth(), getHeight()) == sizeFitted ? sizeAskedFor : juce::Point<int> (getWidth(), getHeight());
+        sizeBeforeShow = sizeToStore();
 }

@@ -70,11 +70,13 @@ public:
     // Starts loading the session's web interface at "http://" + address + ":51561".
     void connectToSession (const juce::String& address);
 
-    // The window made the component smaller than askedFor to fit it on the screen. For as long
-    // as the component keeps the fitted size, askedFor is the size it stores: a smaller screen
+    // The screen's work area leaves the window this much room. Where the size asked for is larger,
+    // the window is fitted into it, by the client or by the window manager; for as long as the
+    // component keeps the fitted size, the size asked for is the size it stores: a smaller screen
     // or a larger desktop scale does not shrink the stored size for good; a size that the user
     // gave it is stored as it is.
-    void sizeFittedToScreen (juce::Point<int> askedFor);
+    void screenRoomIs (juce::Point<int> room);
+    juce::Point<int> sizeToStore() const;
 
     bool isInShowMode() const noexcept { return showMode.isOn(); }
 
@@ -106,7 +108,8 @@ private:
     void showModeChanged (bool isOn);
 
     const StartOptions startOptions;
-    juce::Point<int> sizeAskedFor, sizeFitted;
+    juce::Point<int> sizeAskedFor;
+    std::optional<juce::Point<int>> sizeFitted;
     std::optional<juce::Point<int>> sizeBeforeShow;
     bool fullScreenForThePage = false;
     int closeRequests = 0;

@@ -270,12 +270,15 @@ TEST (Desktop, AtOneAndAHalfTimesTheWindowFitsTheScreen)
     const struct
     {
         const char* what;
-        std::optional<juce::Point<int>> stored, resizedTo; // resizedTo: by the user, in screen pixels
+        std::optional<juce::Point<int>> stored, resizedTo; // resizedTo: in screen pixels
+        bool resizedByThatMuch; // resizedTo is added to the fitted size
         juce::Point<int> storedAtQuit;
     } cases[] = {
-        { "the default size", std::nullopt, std::nullopt, { 1000, 700 } },
-        { "a stored size", juce::Point<int> (1200, 800), std::nullopt, { 1200, 800 } },
-        { "resized by the user", juce::Point<int> (1200, 800), juce::Point<int> (1050, 780), { 700, 520 } },
+        { "the default size", std::nullopt, std::nullopt, false, { 1000, 700 } },
+        { "a stored size", juce::Point<int> (1200, 800), std::nullopt, false, { 1200, 800 } },
+        { "resized by the user", juce::Point<int> (1200, 800), juce::Point<int> (1050, 780), false, { 700, 520 } },
+        // A window manager that fits the window by its own rounding is not the user.
+        { "fitted a pixel smaller by the window manager", juce::Point<int> (1200, 800), juce::Point<int> (-1, -1), true, { 1200, 800 } },
     };
 
     for (const auto& c : cases)
@@ -306,9 +309,10 @@ TEST (Desktop, AtOneAndAHalfTimesTheWindowFitsTheScreen)
 
         if (c.resizedTo.has_value())
         {
-            const auto size = std::to_string (c.resizedTo->x) + "," + std::to_string (c.resizedTo->y);
+            const auto resizedTo = c.resizedByThatMuch ? client.window.bounds.getBottomRight() - client.window.bounds.getPosition() + *c.resizedTo : *c.resizedTo;
+            const auto size = std::to_string (resizedTo.x) + "," + std::to_string (resizedTo.y);
             ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-r", "Quorel Client", "-e", "0,-1,-1," + size }).status, std::optional<int> (0));
-            EXPECT_TRUE (MessageThread::waitUntil ([&] { return client.waitForWindow()->bounds.getBottomRight() - client.window.bounds.getPosition() == *c.resizedTo; }, 5s));
+            EXPECT_TRUE (MessageThread::waitUntil ([&] { return client.waitForWindow()->bounds.getBottomRight() - client.window.bounds.getPosition() == resizedTo; }, 5s));
         }
 
         EXPECT_EQ (client.quit(), std::optional<int> (0));
