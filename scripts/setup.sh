@@ -9,7 +9,7 @@ packages=(
     # compiler and build (patch applies the framework's mends)
     cmake g++ make pkg-config patch
     # what JUCE's graphics, windowing and web view need
-    libgtk-3-dev libwebkit2gtk-4.1-dev libfreetype-dev libfontconfig1-dev libx11-dev
+    libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev libfreetype-dev libfontconfig1-dev libx11-dev
     libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev libpng-dev
     libjpeg-dev zlib1g-dev fonts-dejavu-core
     # show mode: hiding the pointer

@@ -120,6 +120,41 @@ TEST (Start, WebKitsProcessesHoldNoPipeOfTheClients)
     EXPECT_EQ (client.quit(), std::optional<int> (0));
 }
 
+// The web child draws nothing itself (pages come to it in shared memory), so it keeps the graphics
+// driver, and with it Mesa's LLVM, out of its memory; WebKit's web process, which cannot start
+// without one, still gets it, and the page is shown.
+TEST (Start, TheWebChildHoldsNoGraphicsDriverAndThePageIsShown)
+{
+    const auto mapsOf = [] (pid_t pid) {
+        return juce::File ("/proc/" + juce::String (pid) + "/maps").loadFileAsString();
+    };
+    const auto holdsADriver = [] (const juce::String& maps) { return maps.contains ("/dri/") || maps.contains ("libLLVM"); };
+
+    DirectorSimulator director ({ "--quiet" });
+    ASSERT_TRUE (director.waitForEvent ("http-listening", 10s).isObject());
+    TemporaryHome home;
+    home.storePageToReopen ("http://127.0.0.1:51561");
+    RunningClient client (home);
+
+    ASSERT_TRUE (client.waitForWindow().has_value());
+    ASSERT_TRUE (director.pageReported ("loaded", 20s));
+    EXPECT_TRUE (client.shows (pageSpot, pageBackground));
+
+    const auto child = client.webChild();
+    ASSERT_TRUE (child.has_value());
+    EXPECT_FALSE (holdsADriver (mapsOf (*child)));
+
+    std::vector<pid_t> drivers;
+
+    for (auto pid : client.process.livingProcesses())
+        if (holdsADriver (mapsOf (pid)))
+            drivers.push_back (pid);
+
+    ASSERT_EQ (drivers.size(), 1u) << "WebKit's web process alone";
+    EXPECT_NE (ChildProcess::commandLineOf (drivers.front()).find ("WebKitWebProcess"), std::string::npos);
+    EXPECT_EQ (client.quit(), std::optional<int> (0));
+}
+
 // A web child that keeps ending (a crash loop) is started again at most three times a minute.
 // While none runs, "Connect" says that the connection failed; once one runs again, it works.
 TEST (Start, AWebChildThatEndsIsReplacedAndNeverFailsSilently)
