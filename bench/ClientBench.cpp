@@ -496,11 +496,23 @@ void switchover (int times)
         options.arguments.insert (options.arguments.end(), { "--connect", "127.0.0.2" });
         options.environment["XDG_CONFIG_HOME"] = config.getFullPathName().toStdString();
         ChildProcess client (options);
-        const auto heard = [&] (const char* name) {
-            return client.waitForLine ([&] (const std::string& l) { return l.find (std::string ("session heard: \"") + name) != std::string::npos; }, 10s);
+        // The two are heard in either order; each line is read once.
+        bool mainHeard = false, backupHeard = false;
+        const auto bothHeard = [&] {
+            return client
+                .waitForLine (
+                    [&] (const std::string& l) {
+                        mainHeard = mainHeard || l.find ("session heard: \"Main Stage") != std::string::npos;
+                        backupHeard = backupHeard || l.find ("session heard: \"Stage B") != std::string::npos;
+                        return mainHeard && backupHeard;
+                    },
+                    10s)
+                .has_value();
         };
 
-        if (main.waitForEvent ("page-report", 30s, loaded).isObject() && heard ("Main Stage") && heard ("Stage B"))
+        const auto mainLoaded = main.waitForEvent ("page-report", 30s, loaded).isObject();
+
+        if (mainLoaded && bothHeard())
         {
             // The main stops at a moment unrelated to the client's checks.
             std::this_thread::sleep_for (std::chrono::milliseconds (500 + juce::Random::getSystemRandom().nextInt (1000)));
@@ -510,6 +522,14 @@ void switchover (int times)
 
             if (stopped.isObject() && report.isObject())
                 seconds.push_back ((double) ((juce::int64) report["time"] - (juce::int64) stopped["time"]) / 1000.0);
+            else
+                std::cerr << "switchover " << i << ": " << (stopped.isObject() ? "the backup's page never loaded" : "the main's page server did not stop") << std::endl;
+        }
+        else
+        {
+            std::cerr << "switchover " << i << ": " << (! mainLoaded ? "the main's page never loaded" : ! mainHeard ? "the main was not heard"
+                                                                                                                    : "the backup was not heard")
+                      << std::endl;
         }
 
         client.quit();

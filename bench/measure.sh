@@ -97,14 +97,24 @@ What the changes made saved, each measured once while it was made (the PSS of ea
 longer loads WebKit and GTK only to check that they exist, 29 MB to 13 MB; WebKit's DMA-BUF
 renderer and GTK's GL off in the web child, 81 MB to 75 MB; WebKit's document-viewer cache model,
 nothing measurable for this page. The web child as a program of its own without the framework
-saved little at the peak (73 MB with the framework, 72 MB without; about 52 MB at rest): what it
-holds is GTK and WebKit's UI side. Where the rest goes: the web child and WebKit's web process
-(90 MB) each hold about 14 to 22 MB of Mesa's llvmpipe (libLLVM): WebKit 2.50 opens EGL in both
-even with hardware acceleration off, and its web process does not start without it;
-libwebkit2gtk's relocated data takes about 35 MB in the web process, 13 MB in the web child and
-10 MB in the network process; flite's speech voices, which WebKit links, about 6 MB in each of
-WebKit's processes. The 0.5 target would need about 47 MB less, more than WebKit leaves to its
-host: it is not met. On a machine with a GPU whose driver does not link LLVM the first part goes.
+saved little at the peak (73 MB with the framework, 72 MB without): what it holds is GTK and
+WebKit's UI side. The web child without a graphics driver: 72 MB to 48 MB, the tree about 17 MB
+less (WebKit 2.50 opened EGL there even with hardware acceleration off, and Mesa's software driver
+brought libLLVM, about 20 MB; the web process's share of the pages that the two held in common
+now counts in the web process alone). Where the rest goes: WebKit's web process holds the
+driver and its libLLVM (about 20 MB) and does not start without them; libwebkit2gtk's relocated
+data takes about 35 MB in the web process, 13 MB in the web child and 10 MB in the network
+process; flite's speech voices, which WebKit links, about 6 MB in each of WebKit's processes.
+The 0.5 target would need about 30 MB less, more than WebKit leaves to its host: it is not met.
+
+Where the time to the page goes (one start, timestamps in the client and in its web child, about
+320 ms in all): from the client's start to its web child's, about 45 ms (the framework asks
+gsettings for the desktop's theme where the display publishes none); from the child's start to
+its main function, about 60 ms, nearly all of it the dynamic loader binding WebKit's symbols
+(Debian links WebKit for immediate binding); GTK's and WebKit's setup in the child, about 40 ms;
+WebKit's network and web processes, each with the same loader cost, about 150 ms to the first
+load; the page's request follows about 10 ms later. Starting the web child before the client's
+own window, beside the client's start, would save about 40 ms; the 0.6 target needs about 100.
 
 ## 5. Idle cost
 
