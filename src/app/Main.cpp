@@ -153,7 +153,7 @@ public:
 
             // Told before anything returns: the window manager may have fitted the window itself.
             if (auto* main = dynamic_cast<MainComponent*> (getContentComponent()))
-                main->screenRoomIs ({ area.getWidth(), area.getHeight() });
+                main->screenRoomIs ({ area.getWidth(), area.getHeight() }, { getWidth(), getHeight() });
 
             if (! centreAnyway && area.contains (getScreenBounds()))
                 return;

@@ -84,7 +84,6 @@ MainComponent::MainComponent (StartOptions options)
         });
     }
 
-    sizeAskedFor = storedSize;
     setSize (storedSize.x, storedSize.y);
 }
 
@@ -242,10 +241,17 @@ void MainComponent::connectToSession (const juce::String& address)
     connection.connectTo (address, sessionControl.selectedSession);
 }
 
-void MainComponent::screenRoomIs (juce::Point<int> room)
+void MainComponent::screenRoomIs (juce::Point<int> room, juce::Point<int> windowSize)
 {
-    if (sizeAskedFor.x > room.x || sizeAskedFor.y > room.y)
-        sizeFitted = juce::Point<int> (juce::jmin (sizeAskedFor.x, room.x), juce::jmin (sizeAskedFor.y, room.y));
+    // The first time, the window has the size asked for, within its limits: nothing has fitted it
+    // yet.
+    if (! sizeAskedFor.has_value())
+        sizeAskedFor = windowSize;
+
+    const auto asked = *sizeAskedFor;
+
+    if (asked.x > room.x || asked.y > room.y)
+        sizeFitted = juce::Point<int> (juce::jmin (asked.x, room.x), juce::jmin (asked.y, room.y));
     else
         sizeFitted.reset();
 }
@@ -257,7 +263,7 @@ juce::Point<int> MainComponent::sizeToStore() const
     // At a fractional scale the window's size comes back from the display rounded to a physical
     // pixel, and a window manager that fitted the window itself may differ by its own rounding.
     const auto nearFitted = sizeFitted.has_value() && std::abs (size.x - sizeFitted->x) <= 2 && std::abs (size.y - sizeFitted->y) <= 2;
-    return nearFitted ? sizeAskedFor : size;
+    return nearFitted && sizeAskedFor.has_value() ? *sizeAskedFor : size;
 }
 
 juce::WebBrowserComponent::Options MainComponent::createBrowserOptions()

@@ -75,7 +75,7 @@ public:
     // component keeps the fitted size, the size asked for is the size it stores: a smaller screen
     // or a larger desktop scale does not shrink the stored size for good; a size that the user
     // gave it is stored as it is.
-    void screenRoomIs (juce::Point<int> room);
+    void screenRoomIs (juce::Point<int> room, juce::Point<int> windowSize);
     juce::Point<int> sizeToStore() const;
 
     bool isInShowMode() const noexcept { return showMode.isOn(); }
@@ -108,8 +108,7 @@ private:
     void showModeChanged (bool isOn);
 
     const StartOptions startOptions;
-    juce::Point<int> sizeAskedFor;
-    std::optional<juce::Point<int>> sizeFitted;
+    std::optional<juce::Point<int>> sizeAskedFor, sizeFitted;
     std::optional<juce::Point<int>> sizeBeforeShow;
     bool fullScreenForThePage = false;
     int closeRequests = 0;
