@@ -26,9 +26,8 @@ int descriptorFrom (const char* text)
 
 // Pages are drawn in software and handed over in shared memory, so this process has no use for a
 // graphics driver; WebKit still opens one, and Mesa's software driver brings LLVM with it, about
-// 20 MB of this process's memory and some of the first page's time. The EGL dispatcher reads its
-// list of drivers once, at its first call: made here with an empty list, it keeps the driver out of
-// this process alone. WebKit's web process, which cannot start without one, is started later with
+// 20 MB of this process's memory. The EGL dispatcher reads its list of drivers once, at its first
+// call: made here with an empty list, it keeps the driver out of this process alone. WebKit's web process, which cannot start without one, is started later with
 // the environment as it was. A DMA-BUF renderer that the user turned back on needs the driver here.
 void leaveTheGraphicsDriverOut()
 {
