@@ -1,4 +1,5 @@
 #include "../platform/linux/QueuedWindowEvents.h"
+#include "../platform/linux/WebChildConnection.h"
 #include "../platform/linux/WebChildProcess.h"
 #include "../shared/Log.h"
 #include "../style/PanelColours.h"
@@ -50,8 +51,8 @@ public:
         quitRequests = std::make_unique<QuitRequests>();
 
         // The main component comes before its window, and the web view first in it, so that the
-        // web view's child process starts before anything else: WebKit's start-up is the longest
-        // step to the first page.
+        // web view takes over its child process (started in main) and sends it its first load
+        // before anything else: WebKit's start-up is the longest step to the first page.
         MainComponent::StartOptions options;
         options.connectAddress = commandLine.connectAddress;
         options.session = commandLine.session;
@@ -255,6 +256,10 @@ int main (int argc, char* argv[])
 
     if (! displayCanBeOpened())
         return 1;
+
+    // WebKit's start is the longest step to the first page: the web child starts now, once the
+    // display is known to answer, and the web view takes it over.
+    WebChildConnection::startAhead();
 
     Log::setVerbose (commandLine.verbose);
 

@@ -90,25 +90,30 @@ void WebChildConnection::timerCallback()
     startIfAllowed();
 }
 
-void WebChildConnection::start()
-{
 #if JUCE_LINUX || JUCE_BSD
-    starts.add (juce::Time::getMillisecondCounter());
+std::optional<WebChildConnection::Spawned>& WebChildConnection::ahead()
+{
+    static std::optional<Spawned> spawned;
+    return spawned;
+}
 
-    auto shared = std::make_shared<Pipes>();
+std::optional<WebChildConnection::Spawned> WebChildConnection::spawn (juce::String& problem)
+{
     int toChild[2], fromChild[2];
 
-    if (pipe2 (shared->wake, O_CLOEXEC) != 0 || pipe2 (toChild, O_CLOEXEC) != 0)
-        return endedLater ("no pipe for the web view");
+    if (pipe2 (toChild, O_CLOEXEC) != 0)
+    {
+        problem = "no pipe for the web view";
+        return std::nullopt;
+    }
 
     if (pipe2 (fromChild, O_CLOEXEC) != 0)
     {
         close (toChild[0]);
         close (toChild[1]);
-        return endedLater ("no pipe for the web view");
+        problem = "no pipe for the web view";
+        return std::nullopt;
     }
-
-    fcntl (shared->wake[0], F_SETFL, fcntl (shared->wake[0], F_GETFL) | O_NONBLOCK);
 
     // The child reads on descriptor 3 and writes on 4; nothing else of the client's reaches it.
     const auto path = program().getFullPathName().toStdString();
@@ -145,13 +150,56 @@ void WebChildConnection::start()
     {
         close (toChild[1]);
         close (fromChild[0]);
-        return endedLater ("the web view could not start: " + juce::String (std::strerror (failed)) + " (" + juce::String (path) + ")");
+        problem = "the web view could not start: " + juce::String (std::strerror (failed)) + " (" + juce::String (path) + ")";
+        return std::nullopt;
     }
 
-    shared->input = fromChild[0];
-    shared->output = toChild[1];
-    fcntl (shared->input, F_SETFL, fcntl (shared->input, F_GETFL) | O_NONBLOCK);
-    fcntl (shared->output, F_SETFL, fcntl (shared->output, F_GETFL) | O_NONBLOCK);
+    fcntl (fromChild[0], F_SETFL, fcntl (fromChild[0], F_GETFL) | O_NONBLOCK);
+    fcntl (toChild[1], F_SETFL, fcntl (toChild[1], F_GETFL) | O_NONBLOCK);
+    return Spawned { (int) pid, fromChild[0], toChild[1] };
+}
+#endif
+
+void WebChildConnection::startAhead()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (ahead().has_value())
+        return;
+
+    // One that cannot start is told when the web view asks for a child, which tries once more.
+    juce::String problem;
+    ahead() = spawn (problem);
+#endif
+}
+
+void WebChildConnection::start()
+{
+#if JUCE_LINUX || JUCE_BSD
+    starts.add (juce::Time::getMillisecondCounter());
+
+    auto shared = std::make_shared<Pipes>();
+
+    if (pipe2 (shared->wake, O_CLOEXEC) != 0)
+        return endedLater ("no pipe for the web view");
+
+    fcntl (shared->wake[0], F_SETFL, fcntl (shared->wake[0], F_GETFL) | O_NONBLOCK);
+
+    // A child started ahead is taken over (one that ended meanwhile is told as ended, and replaced
+    // as any other).
+    auto spawned = std::exchange (ahead(), std::nullopt);
+
+    if (! spawned.has_value())
+    {
+        juce::String problem;
+        spawned = spawn (problem);
+
+        if (! spawned.has_value())
+            return endedLater (problem);
+    }
+
+    const auto pid = spawned->pid;
+    shared->input = spawned->input;
+    shared->output = spawned->output;
 
     child = pid;
     pipes = shared;

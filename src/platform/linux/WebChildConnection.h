@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -48,11 +49,25 @@ public:
     // private programs.
     static juce::File program();
 
+    // Starts a child before the framework and the window exist, so that WebKit's long start runs
+    // beside the client's own; the first connection that starts a child takes it over. For the
+    // process's start, on its main thread.
+    static void startAhead();
+
     WebChildConnection (const WebChildConnection&) = delete;
     WebChildConnection& operator= (const WebChildConnection&) = delete;
 
 private:
     struct Pipes;
+
+    struct Spawned
+    {
+        int pid = 0;
+        int input = -1, output = -1; // from the child, to the child
+    };
+
+    static std::optional<Spawned> spawn (juce::String& problem);
+    static std::optional<Spawned>& ahead();
 
     void start();
     void timerCallback() override;
