@@ -107,14 +107,16 @@ data takes about 35 MB in the web process, 13 MB in the web child and 10 MB in t
 process; flite's speech voices, which WebKit links, about 6 MB in each of WebKit's processes.
 The 0.5 target would need about 30 MB less, more than WebKit leaves to its host: it is not met.
 
-Where the time to the page goes (one start, timestamps in the client and in its web child, about
-320 ms in all): from the client's start to its web child's, about 45 ms (the framework asks
-gsettings for the desktop's theme where the display publishes none); from the child's start to
-its main function, about 60 ms, nearly all of it the dynamic loader binding WebKit's symbols
-(Debian links WebKit for immediate binding); GTK's and WebKit's setup in the child, about 40 ms;
-WebKit's network and web processes, each with the same loader cost, about 150 ms to the first
-load; the page's request follows about 10 ms later. Starting the web child before the client's
-own window, beside the client's start, would save about 40 ms; the 0.6 target needs about 100.
+Where the time to the page went before the web child started with the client (one start,
+timestamps in the client and in its web child, about 320 ms in all): from the client's start to
+its web child's, about 45 ms (the framework asks gsettings for the desktop's theme where the
+display publishes none); from the child's start to its main function, about 60 ms, nearly all of
+it the dynamic loader binding WebKit's symbols (Debian links WebKit for immediate binding); GTK's
+and WebKit's setup in the child, about 40 ms; WebKit's network and web processes, each with the
+same loader cost, about 150 ms to the first load; the page's request followed about 10 ms later.
+The web child now starts first thing in the client's main function, and its start runs beside
+the client's own: the first step and most of the second are gone from the way to the page. What
+remains is mostly WebKit's own start.
 
 ## 5. Idle cost
 
