@@ -458,7 +458,9 @@ TEST (Desktop, AWindowManagerStartedLaterClosesTheClientCleanly)
     const auto actions = client.screen.property (window->id, "_NET_WM_ALLOWED_ACTIONS").atoms;
     EXPECT_NE (std::find (actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), actions.end());
 
-    ASSERT_EQ (display.run ({ "/usr/bin/wmctrl", "-c", "Quorel Client" }).status, std::optional<int> (0));
+    // The window manager lists the window among its clients a moment after it framed it; wmctrl
+    // finds it there.
+    ASSERT_TRUE (MessageThread::waitUntil ([&] { return display.run ({ "/usr/bin/wmctrl", "-c", "Quorel Client" }).status == std::optional<int> (0); }, 5s));
     EXPECT_EQ (client.process.waitForExit (10s), std::optional<int> (0));
     EXPECT_TRUE (home.storedState().isEquivalentTo (sized (1000, 700)));
 }
