@@ -424,7 +424,11 @@ TEST (Desktop, ThePanelAndTheAddressDialogByKeyboardAlone)
     const auto dialog = client.screen.waitForWindow ("Enter manual IP", client.process.pid(), 10000);
     ASSERT_TRUE (dialog.has_value());
 
-    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowfocus", "--sync", std::to_string (window->id) }).status, std::optional<int> (0));
+    // The main window is given the keyboard as a click on it would. Not waited for: the client
+    // passes it on to its dialog at once, and a wait for the main window to hold it could miss
+    // that moment on a busy machine.
+    ASSERT_EQ (display.run ({ "/usr/bin/xdotool", "windowfocus", std::to_string (window->id) }).status, std::optional<int> (0));
+    MessageThread::idle (300ms);
     ASSERT_TRUE (type ({ "1", "2", "7", "period", "0", "period", "0", "period", "1", "Return" }));
 
     // The typed address is the server of the page kept behind the list: it is shown again as it
