@@ -12,6 +12,11 @@ function(quorel_add_test_program name)
     target_link_libraries(${name} PRIVATE quorel_test_helpers ${ARG_LIBRARIES})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
 
+    # A program that shows windows gets an X server of its own (tests/helpers/TestMain.cpp).
+    if(quorel_gui_test_helpers IN_LIST ARG_LIBRARIES)
+        target_compile_definitions(${name} PRIVATE QUOREL_TEST_OWN_DISPLAY=1)
+    endif()
+
     set(properties TIMEOUT 600 LABELS ${ARG_LABEL})
     if(ARG_SERIAL)
         list(APPEND properties RESOURCE_LOCK quorel_client_ports)

@@ -6,6 +6,10 @@
 #include "ChildProcess.h"
 #include "WorkerApplication.h"
 
+#if QUOREL_TEST_OWN_DISPLAY
+#    include "PrivateDisplay.h"
+#endif
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -14,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -85,19 +89,21 @@ int main (int argc, char* argv[])
 
     ::testing::InitGoogleTest (&argc, argv);
 
-    // Each test program has an X server of its own, of the suite display's size: on the one display
-    // that a whole suite shared, a new connection was now and then never served (Xvfb accepted it
-    // and never read its first request) while the server's other clients came and went.
-    std::unique_ptr<ChildProcess> ownDisplay;
+#if QUOREL_TEST_OWN_DISPLAY
+    // Each test program that shows windows has an X server of its own, of the suite display's
+    // size: on the one display that a whole suite shared, a new connection was now and then never
+    // served (Xvfb accepted it and never read its first request) while the server's other clients
+    // came and went.
+    std::optional<PrivateDisplay> ownDisplay;
 
     if (const auto* shared = std::getenv ("DISPLAY"); shared != nullptr && *shared != 0)
     {
-        ownDisplay = std::make_unique<ChildProcess> (ChildProcess::Options { { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp" } });
+        ownDisplay.emplace ("1920x1080x24");
 
-        // Xvfb writes the number it took once it is ready for clients.
-        if (const auto number = ownDisplay->waitForLine ([] (const std::string& line) { return ! line.empty(); }, std::chrono::seconds (10)))
-            setenv ("DISPLAY", (":" + *number).c_str(), 1);
+        if (! ownDisplay->name().empty())
+            setenv ("DISPLAY", ownDisplay->name().c_str(), 1);
     }
+#endif
 
     ::testing::UnitTest::GetInstance()->listeners().Append (new HangWatch());
     watchForHangs();
