@@ -64,7 +64,10 @@ PageView::PageView (const Setup& setup)
                                                                 "settings", webSettings,
                                                                 "user-content-manager", contentManager,
                                                                 nullptr)));
+}
 
+void PageView::makeWindow()
+{
     plug = gtk_plug_new (0);
     auto* scroller = gtk_scrolled_window_new (nullptr, nullptr);
 
@@ -95,7 +98,9 @@ PageView::PageView (const Setup& setup)
 
 PageView::~PageView()
 {
-    gtk_widget_destroy (plug);
+    if (plug != nullptr)
+        gtk_widget_destroy (plug);
+
     g_object_unref (webView);
     g_object_unref (contentManager);
     g_object_unref (webSettings);
