@@ -29,6 +29,7 @@
 #include <dirent.h>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -214,7 +215,16 @@ struct PageRun
     Memory peak;
 };
 
-PageRun openPage (Program program)
+// Reading the memory of a tree of processes every 50 ms takes CPU time, a good part of one core
+// while a program starts: the time to the page is measured in runs of its own, where nothing is
+// sampled, and the memory in others.
+enum class Measure
+{
+    time,
+    memory
+};
+
+PageRun openPage (Program program, Measure measure)
 {
     DirectorSimulator director ({ "--quiet" });
     director.waitForEvent ("http-listening", 10s);
@@ -224,18 +234,27 @@ PageRun openPage (Program program)
 
     const auto started = juce::Time::currentTimeMillis();
     ChildProcess process (optionsFor (program, home));
-    PeakMemory peak (process);
+    std::optional<PeakMemory> peak;
+
+    if (measure == Measure::memory)
+        peak.emplace (process);
 
     const auto request = director.waitForEvent ("page-requested", 60s);
     const auto requested = (juce::int64) request["time"];
 
     // The page has loaded and shows by the time it reports; memory settles a little later.
     director.waitForEvent ("page-report", 30s);
-    std::this_thread::sleep_for (3s);
-    peak.stop();
+    PageRun run { request.isObject() ? (double) (requested - started) : -1.0, {} };
+
+    if (peak.has_value())
+    {
+        std::this_thread::sleep_for (3s);
+        peak->stop();
+        run.peak = peak->peak;
+    }
 
     process.quit();
-    return { request.isObject() ? (double) (requested - started) : -1.0, peak.peak };
+    return run;
 }
 
 void page (int runs)
@@ -247,10 +266,10 @@ void page (int runs)
     // The two programs take turns, so that both see the same state of the machine.
     for (int i = 0; i < runs; ++i)
     {
-        const auto c = openPage (Program::client);
-        const auto b = openPage (Program::chromium);
-        clientMs.push_back (c.msToRequest);
-        chromiumMs.push_back (b.msToRequest);
+        clientMs.push_back (openPage (Program::client, Measure::time).msToRequest);
+        chromiumMs.push_back (openPage (Program::chromium, Measure::time).msToRequest);
+        const auto c = openPage (Program::client, Measure::memory);
+        const auto b = openPage (Program::chromium, Measure::memory);
         clientPss.push_back (c.peak.pssKb);
         chromiumPss.push_back (b.peak.pssKb);
         clientRss.push_back (c.peak.rssKb);

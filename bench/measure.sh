@@ -85,10 +85,12 @@ $("$bin/bench_discovery" made-up 5000 "$junk_seconds" one-block-per-turn | grep 
 
 From process start, with a stored page address, to the page's HTTP request at the simulator;
 and the peak memory of the whole process tree (the client's web child and WebKit's processes, or
-all of Chromium's), sampled every 50 ms until 3 s after the page reported that it loaded.
+all of Chromium's), sampled every 50 ms until 3 s after the page reported that it loaded. Reading
+the memory of a tree that often takes a good part of one core while it starts, so the time is
+measured in runs where nothing is sampled, and the memory in runs of their own.
 Chromium is Debian's, started as \`chromium --app=URL\` with a fresh profile and the flags that keep
-it off the network, under the same display. The two take turns, ${page_runs} runs each; medians
-(\`bench_client page ${page_runs}\`).
+it off the network, under the same display. The two take turns, ${page_runs} runs each of both kinds;
+medians (\`bench_client page ${page_runs}\`).
 
 $("$bin/bench_client" page "$page_runs")
 
@@ -115,8 +117,14 @@ it the dynamic loader binding WebKit's symbols (Debian links WebKit for immediat
 and WebKit's setup in the child, about 40 ms; WebKit's network and web processes, each with the
 same loader cost, about 150 ms to the first load; the page's request followed about 10 ms later.
 The web child now starts first thing in the client's main function, and its start runs beside
-the client's own: the first step and most of the second are gone from the way to the page. What
-remains is mostly WebKit's own start.
+the client's own: the first step and most of the second are gone from the way to the page. It
+gives WebKit its first (blank) load as soon as the view exists, and makes its window while WebKit
+starts. Timestamps of six starts since (quiet machine, medians): the child's main function about
+55 ms after the client's, its blank load given at about 105 ms, the session's load given at
+about 245 ms, once the blank load has ended. What remains is WebKit's own start: its web process
+takes about 140 ms from its launch to the end of the blank load, about 40 ms of it loading Mesa's
+software driver and its libLLVM (the process does not start without a driver), most of the rest
+the loader binding WebKit's symbols, as in the child.
 
 ## 5. Idle cost
 
