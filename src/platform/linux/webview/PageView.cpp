@@ -64,10 +64,7 @@ PageView::PageView (const Setup& setup)
                                                                 "settings", webSettings,
                                                                 "user-content-manager", contentManager,
                                                                 nullptr)));
-}
 
-void PageView::makeWindow()
-{
     plug = gtk_plug_new (0);
     auto* scroller = gtk_scrolled_window_new (nullptr, nullptr);
 
@@ -98,9 +95,7 @@ void PageView::makeWindow()
 
 PageView::~PageView()
 {
-    if (plug != nullptr)
-        gtk_widget_destroy (plug);
-
+    gtk_widget_destroy (plug);
     g_object_unref (webView);
     g_object_unref (contentManager);
     g_object_unref (webSettings);

@@ -27,10 +27,6 @@ public:
     explicit PageView (const Setup& setup);
     ~PageView();
 
-    // The window that holds the view, made once the engine has its first load: the engine's
-    // processes start meanwhile.
-    void makeWindow();
-
     WebKitWebView* view() const noexcept { return webView; }
     WebKitWebContext* context() const noexcept { return webContext; }
     WebKitSettings* settings() const noexcept { return webSettings; }

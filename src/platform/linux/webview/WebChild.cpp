@@ -167,15 +167,9 @@ void WebChild::start (const WebViewMessage& init)
         channel.log ("warning", WebViewMessage::sendable (page->dataProblem()));
 
     handOff = std::make_unique<BrowserHandOff> (channel);
-    loads = std::make_unique<PageLoads> (view, channel, *handOff);
-
-    // WebKit starts the processes that load and show pages with the first load: a blank page now
-    // has them ready by the time the client asks for the session's. The engine reports on it only
-    // once the process has started, long after the rest of the view is made here.
-    loads->warmUp();
-    page->makeWindow();
     handOff->watch (page->window());
     handOff->watch (GTK_WIDGET (view));
+    loads = std::make_unique<PageLoads> (view, channel, *handOff);
 
     if (setup.nativeIntegration)
         bridge = std::make_unique<PageBridge> (page->pageContent(), channel);
@@ -191,6 +185,10 @@ void WebChild::start (const WebViewMessage& init)
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
 
     channel.send ({ WebViewKind::window, { std::to_string (page->windowId()) } });
+
+    // WebKit starts the processes that load and show pages with the first load: a blank page now
+    // has them ready by the time the client asks for the session's.
+    loads->warmUp();
 }
 
 gboolean WebChild::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
