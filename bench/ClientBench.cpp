@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <dirent.h>
 #include <iostream>
 #include <map>
@@ -52,10 +53,10 @@ long procValue (pid_t pid, const std::string& file, const std::string& key)
     return 0;
 }
 
-// User and system time of a process (or, with "task/<id>/", of one of its threads), in ticks.
-double ticksOf (pid_t pid, const std::string& folder = {})
+// User and system time of a process, in ticks (its exited threads included).
+double ticksOf (pid_t pid)
 {
-    const auto stat = ChildProcess::readProcFile (pid, folder + "stat");
+    const auto stat = ChildProcess::readProcFile (pid, "stat");
 
     if (stat.empty())
         return 0;
@@ -81,10 +82,11 @@ double cpuSecondsOf (const std::vector<pid_t>& processes)
     return ticks / (double) sysconf (_SC_CLK_TCK);
 }
 
-// The CPU time of the threads of a process that carry this name.
+// The CPU time of the threads of a process that carry this name, to the nanosecond (a thread
+// that wakes briefly every few seconds spends less than one tick of /proc's stat in a minute).
 double cpuSecondsOfThreads (pid_t pid, const std::string& name)
 {
-    double ticks = 0;
+    double nanoseconds = 0;
     const auto tasks = "/proc/" + std::to_string (pid) + "/task";
 
     if (auto* folder = opendir (tasks.c_str()))
@@ -94,13 +96,13 @@ double cpuSecondsOfThreads (pid_t pid, const std::string& name)
             const auto task = std::string ("task/") + entry->d_name + "/";
 
             if (ChildProcess::readProcFile (pid, task + "comm").rfind (name, 0) == 0)
-                ticks += ticksOf (pid, task);
+                nanoseconds += std::atof (ChildProcess::readProcFile (pid, task + "schedstat").c_str());
         }
 
         closedir (folder);
     }
 
-    return ticks / (double) sysconf (_SC_CLK_TCK);
+    return nanoseconds / 1.0e9;
 }
 
 // What a process of the client's tree is: the client, its web child, or one of WebKit's.

@@ -117,14 +117,15 @@ it the dynamic loader binding WebKit's symbols (Debian links WebKit for immediat
 and WebKit's setup in the child, about 40 ms; WebKit's network and web processes, each with the
 same loader cost, about 150 ms to the first load; the page's request followed about 10 ms later.
 The web child now starts first thing in the client's main function, and its start runs beside
-the client's own: the first step and most of the second are gone from the way to the page. It
-gives WebKit its first (blank) load as soon as the view exists, and makes its window while WebKit
-starts. Timestamps of six starts since (quiet machine, medians): the child's main function about
-55 ms after the client's, its blank load given at about 105 ms, the session's load given at
-about 245 ms, once the blank load has ended. What remains is WebKit's own start: its web process
+the client's own: the first step and most of the second are gone from the way to the page.
+Timestamps of six starts since (quiet machine, medians): the child's main function about 55 ms
+after the client's, its blank first load given to WebKit at about 115 ms, the session's load at
+about 250 ms, once the blank load has ended. What remains is WebKit's own start: its web process
 takes about 140 ms from its launch to the end of the blank load, about 40 ms of it loading Mesa's
 software driver and its libLLVM (the process does not start without a driver), most of the rest
-the loader binding WebKit's symbols, as in the child.
+the loader binding WebKit's symbols, as in the child. Giving WebKit the blank load before the
+child makes its window (about 10 ms earlier) made no difference that three alternating runs of
+four could see (medians 248 and 250 ms), and was not kept.
 
 ## 5. Idle cost
 
@@ -134,7 +135,14 @@ the page is up, as CPU seconds a minute, beside Chromium showing the same page
 and a click on a window that has rested). What remains is mostly WebKit's: its web process's own
 timers and the memory-pressure monitor of its UI side (kept, so that WebKit can give memory back
 when the machine runs short); in the client itself, the framework's focus check (every 1.7 s) and
-the selector panel's 1-Hz timer.
+the selector panel's 1-Hz timer. The figures of the whole tree come from /proc's tick counts
+(1/100 s), read per process at the start and the end: each process can be off by a tick either
+way, which for four processes is as much as half of what is measured. One run with the threads'
+own times (schedstat, in nanoseconds), a page shown, in CPU seconds a minute: WebKit's web process
+0.023, the client 0.032 (its message thread 0.010, the thread that speaks to its web child 0.010,
+the serverProbe 0.007, the announcements' listener 0.005), the web child 0.009 (0.007 of it
+WebKit's memory-pressure monitor), WebKit's network process nothing measurable; 0.065 in all,
+beside 0.075 for Chromium in the same run.
 
 $("$bin/bench_client" idle "$idle_seconds")
 
