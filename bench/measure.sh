@@ -139,8 +139,8 @@ the selector panel's 1-Hz timer. The figures of the whole tree come from /proc's
 (1/100 s), read per process at the start and the end: each process can be off by a tick either
 way, which for four processes is as much as half of what is measured. One run with the threads'
 own times (schedstat, in nanoseconds), a page shown, in CPU seconds a minute: WebKit's web process
-0.023, the client 0.032 (its message thread 0.010, the thread that speaks to its web child 0.010,
-the serverProbe 0.007, the announcements' listener 0.005), the web child 0.009 (0.007 of it
+0.023, the client 0.032 (its message thread 0.010, the framework's timer thread 0.010, the
+serverProbe 0.007, the announcements' listener 0.005), the web child 0.009 (0.007 of it
 WebKit's memory-pressure monitor), WebKit's network process nothing measurable; 0.065 in all,
 beside 0.075 for Chromium in the same run.
 
