@@ -155,7 +155,7 @@ bool BrowserComponent::pageKeyPressed (const juce::KeyPress& key)
     if (key == juce::KeyPress (juce::KeyPress::F5Key) || (command && character == 'r'))
     {
         // The page's "leave this page?" question is the user's to answer.
-        Log::info ("reloading the page, as the user asked");
+        Log::info ("the user asked to reload the page");
 
         if (auto* e = extras())
             e->setWhenAPageAsks (WebViewExtras::WhenAPageAsks::askTheUser);
