@@ -85,8 +85,8 @@ $("$bin/bench_discovery" made-up 5000 "$junk_seconds" one-block-per-turn | grep 
 
 From process start, with a stored page address, to the page's HTTP request at the simulator;
 and the peak memory of the whole process tree (the client's web child and WebKit's processes, or
-all of Chromium's), sampled every 50 ms until 3 s after the page reported that it loaded. Reading
-the memory of a tree that often takes a good part of one core while it starts, so the time is
+all of Chromium's), sampled every 50 ms until 3 s after the page reported that it loaded. Reading a
+tree's memory that often takes a good part of one core while the program starts, so the time is
 measured in runs where nothing is sampled, and the memory in runs of their own.
 Chromium is Debian's, started as \`chromium --app=URL\` with a fresh profile and the flags that keep
 it off the network, under the same display. The two take turns, ${page_runs} runs each of both kinds;
