@@ -93,8 +93,11 @@ private:
     // finds defaults, and the BROWSER it falls back to.
     bool recordWhatTheDesktopOpens() const
     {
+        // A keyring the test started a moment ago may be making ~/.local/share at the same time,
+        // which fails the framework's mkdir with "File exists": what counts is that the folder is there.
         const auto write = [] (const juce::File& file, const juce::String& text) {
-            return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
+            file.getParentDirectory().createDirectory();
+            return file.getParentDirectory().isDirectory() && file.replaceWithText (text, false, false, "\n");
         };
 
         return write (home.folder().getChildFile (".local/share/applications/recorder.desktop"),
