@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 // The set-up that the tests of the real client share: a temporary home folder, the client
@@ -93,11 +94,13 @@ private:
     // finds defaults, and the BROWSER it falls back to.
     bool recordWhatTheDesktopOpens() const
     {
-        // A keyring the test started a moment ago may be making ~/.local/share at the same time,
-        // which fails the framework's mkdir with "File exists": what counts is that the folder is there.
+        // A keyring the test started a moment ago may be making ~/.local/share at the same time. The
+        // framework's createDirectory gives up at the first "File exists" on the way down;
+        // create_directories takes a folder that another program made as made.
         const auto write = [] (const juce::File& file, const juce::String& text) {
-            file.getParentDirectory().createDirectory();
-            return file.getParentDirectory().isDirectory() && file.replaceWithText (text, false, false, "\n");
+            std::error_code error;
+            std::filesystem::create_directories (file.getParentDirectory().getFullPathName().toStdString(), error);
+            return ! error && file.replaceWithText (text, false, false, "\n");
         };
 
         return write (home.folder().getChildFile (".local/share/applications/recorder.desktop"),
