@@ -30,7 +30,14 @@ PageView::PageView (const Setup& setup)
 
     websiteData = webkit_website_data_manager_new ("base-data-directory", setup.dataFolder.c_str(),
                                                    "base-cache-directory", setup.cacheFolder.c_str(), nullptr);
-    webContext = webkit_web_context_new_with_website_data_manager (websiteData);
+    // WebKit's web process measures its own memory by reading the whole of /proc/self/smaps, some
+    // thirty thousand lines and several milliseconds, every 30 s: most of what a resting page costs.
+    // It measures every two minutes here, with the engine's own limits; a machine running short of
+    // memory is still noticed at once by the engine's monitor in this process.
+    auto* memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval (memory, memoryCheckIntervalSeconds);
+    webContext = WEBKIT_WEB_CONTEXT (g_object_new (WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", websiteData, "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free (memory);
     webkit_web_context_set_cache_model (webContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     // A cookie store that is not the client's to use is left as it is: cookies then last for the

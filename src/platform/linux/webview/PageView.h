@@ -47,6 +47,9 @@ public:
     static std::string unusableCookieStore (const std::string& path);
     static constexpr long long maxCookieStoreBytes = 64ll * 1024 * 1024;
 
+    // How often WebKit's web process measures its own memory against the engine's limits.
+    static constexpr double memoryCheckIntervalSeconds = 120.0;
+
     // GTK's own scale of its windows on the display (1, or 2 where the desktop asks for it).
     static int windowScale();
 
