@@ -105,6 +105,43 @@ double cpuSecondsOfThreads (pid_t pid, const std::string& name)
     return nanoseconds / 1.0e9;
 }
 
+// The CPU time of every thread of these processes, to the nanosecond, by process and thread.
+std::map<std::pair<pid_t, std::string>, double> threadTimesOf (const std::vector<pid_t>& processes)
+{
+    std::map<std::pair<pid_t, std::string>, double> times;
+
+    for (auto pid : processes)
+    {
+        const auto tasks = "/proc/" + std::to_string (pid) + "/task";
+
+        if (auto* folder = opendir (tasks.c_str()))
+        {
+            while (auto* entry = readdir (folder))
+                if (entry->d_name[0] != '.')
+                    times[{ pid, entry->d_name }] = std::atof (ChildProcess::readProcFile (pid, std::string ("task/") + entry->d_name + "/schedstat").c_str()) / 1.0e9;
+
+            closedir (folder);
+        }
+    }
+
+    return times;
+}
+
+// The CPU time spent between two readings: in full for a thread that began in between; a thread
+// that ended in between is not counted.
+double cpuSecondsBetween (const std::map<std::pair<pid_t, std::string>, double>& before, const std::map<std::pair<pid_t, std::string>, double>& after)
+{
+    double seconds = 0;
+
+    for (const auto& [thread, time] : after)
+    {
+        const auto earlier = before.find (thread);
+        seconds += time - (earlier != before.end() ? earlier->second : 0.0);
+    }
+
+    return seconds;
+}
+
 // What a process of the client's tree is: the client, its web child, or one of WebKit's.
 std::string kindOf (pid_t pid)
 {
@@ -302,7 +339,7 @@ void page (int runs)
 // CPU time of a tree over `seconds`, from 5 s after its page (or panel) is up.
 struct IdleRun
 {
-    double cpuSeconds = 0, probeSeconds = 0;
+    double cpuSeconds = 0, tickSeconds = 0, probeSeconds = 0;
     size_t processes = 0;
 };
 
@@ -324,11 +361,13 @@ IdleRun idleRun (Program program, bool withPage, int seconds)
         director->waitForEvent ("page-report", 30s);
 
     std::this_thread::sleep_for (5s);
+    const auto threadsBefore = threadTimesOf (process.livingProcesses());
     const auto before = cpuSecondsOf (process.livingProcesses());
     const auto probeBefore = cpuSecondsOfThreads (process.pid(), "serverProbe");
     std::this_thread::sleep_for (std::chrono::seconds (seconds));
     const auto processes = process.livingProcesses();
-    IdleRun run { cpuSecondsOf (processes) - before, cpuSecondsOfThreads (process.pid(), "serverProbe") - probeBefore, processes.size() };
+    IdleRun run { cpuSecondsBetween (threadsBefore, threadTimesOf (processes)), cpuSecondsOf (processes) - before,
+                  cpuSecondsOfThreads (process.pid(), "serverProbe") - probeBefore, processes.size() };
     process.quit();
     return run;
 }
@@ -340,12 +379,15 @@ void idle (int seconds)
     const auto chromium = idleRun (Program::chromium, true, seconds);
     const auto perMinute = [seconds] (double cpu) { return cpu * 60.0 / seconds; };
 
-    std::cout << "| shown | CPU seconds a minute | / Chromium | processes | better | target |\n|---|---|---|---|---|---|\n";
-    std::cout << "| quorel-client, the selector panel | " << number (perMinute (client.cpuSeconds), 3) << " | "
-              << number (client.cpuSeconds / chromium.cpuSeconds, 2) << " | " << client.processes << " | lower | at most 1 |\n";
-    std::cout << "| quorel-client, a session page | " << number (perMinute (clientPage.cpuSeconds), 3) << " | "
-              << number (clientPage.cpuSeconds / chromium.cpuSeconds, 2) << " | " << clientPage.processes << " | lower | at most 0.5 |\n";
-    std::cout << "| Chromium --app, the same page | " << number (perMinute (chromium.cpuSeconds), 3) << " | 1 | " << chromium.processes << " | | |\n";
+    const auto row = [&] (const std::string& shown, const IdleRun& run, const std::string& target) {
+        std::cout << "| " << shown << " | " << number (perMinute (run.cpuSeconds), 3) << " | " << number (run.cpuSeconds / chromium.cpuSeconds, 2) << " | "
+                  << number (perMinute (run.tickSeconds), 3) << " | " << run.processes << " | " << (target.empty() ? "" : "lower") << " | " << target << " |\n";
+    };
+
+    std::cout << "| shown | CPU seconds a minute | / Chromium | from /proc's ticks | processes | better | target |\n|---|---|---|---|---|---|---|\n";
+    row ("quorel-client, the selector panel", client, "at most 1");
+    row ("quorel-client, a session page", clientPage, "at most 0.5");
+    row ("Chromium --app, the same page", chromium, "");
     std::cout << "\nWatching the shown page's server (a TCP connection every 2 s, the client's \"serverProbe\" thread) took "
               << number (perMinute (clientPage.probeSeconds), 3) << " CPU seconds a minute.\n";
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 bin=$1
 capacity_seconds=30
 junk_seconds=20
-idle_seconds=60
+idle_seconds=120
 page_runs=10
 reconnections=10
 key_presses=200
@@ -132,17 +132,21 @@ four could see (medians 248 and 250 ms), and was not kept.
 CPU time of the whole process tree over ${idle_seconds} s while nothing happens, from 5 s after the panel or
 the page is up, as CPU seconds a minute, beside Chromium showing the same page
 (\`bench_client idle ${idle_seconds}\`). The panel must still repaint at once (the client's tests check a hover
-and a click on a window that has rested). What remains is mostly WebKit's: its web process's own
-timers and the memory-pressure monitor of its UI side (kept, so that WebKit can give memory back
-when the machine runs short); in the client itself, the framework's focus check (every 1.7 s) and
-the selector panel's 1-Hz timer. The figures of the whole tree come from /proc's tick counts
-(1/100 s), read per process at the start and the end: each process can be off by a tick either
-way, which for four processes is as much as half of what is measured. One run with the threads'
-own times (schedstat, in nanoseconds), a page shown, in CPU seconds a minute: WebKit's web process
-0.023, the client 0.032 (its message thread 0.010, the framework's timer thread 0.010, the
-serverProbe 0.007, the announcements' listener 0.005), the web child 0.009 (0.007 of it
-WebKit's memory-pressure monitor), WebKit's network process nothing measurable; 0.065 in all,
-beside 0.075 for Chromium in the same run.
+and a click on a window that has rested). The figures are every thread's own time (schedstat, to
+the nanosecond), summed over the tree: a thread that ends within the window is not counted, on
+either side. /proc's tick counts (1/100 s a process) are shown beside them. The window is two
+minutes because WebKit's web process measures its own memory every two minutes in the client
+(the web child asks for that interval; WebKit's default is 30 s): each measurement reads the whole
+of /proc/self/smaps, some thirty thousand lines and several milliseconds, and was most of what the
+web process spent on a resting page. One run of the threads' own times before that change, a page
+shown, in CPU seconds a minute: WebKit's web process 0.023, the client 0.032 (its message thread
+0.010, the framework's timer thread 0.010, the serverProbe 0.007, the announcements' listener
+0.005), the web child 0.009 (0.007 of it WebKit's memory-pressure monitor, kept, so that WebKit
+can give memory back when the machine runs short), WebKit's network process nothing measurable;
+0.065 in all, beside 0.075 for Chromium in the same run. One run after it: the web process 0.004.
+What remains is mostly the client's own specified work (an announcement heard every second, the
+list's 1-Hz expiry, which runs whether the list is shown or not), the server probe every 2 s, and
+the framework's focus check every 1.7 s; each wakes two of the client's threads.
 
 $("$bin/bench_client" idle "$idle_seconds")
 

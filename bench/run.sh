@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark in a Release build (the "bench" CMake preset, build/bench) under a virtual
 # display of its own and writes the figures, with the machine they were measured on, to
-# bench/RESULTS.md. Takes about a quarter of an hour. Installs Chromium for the comparisons.
+# bench/RESULTS.md. Takes about twenty minutes. Installs Chromium for the comparisons.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
