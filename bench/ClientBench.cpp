@@ -5,7 +5,8 @@
 //   bench_client page <runs>        from start to the page's request at the simulator, and the
 //                                   tree's peak memory, with where the client's goes
 //   bench_client idle <seconds>     CPU time of the tree while nothing happens: the client with its
-//                                   panel, the client with a page, Chromium with the page
+//                                   panel, then the client with a page and Chromium with the
+//                                   page taking turns twice (means of the two)
 //   bench_client reconnect <times>  from the page's server answering again to its page shown again
 //   bench_client switchover <times> from a main's page server stopping to its backup's page shown,
 //                                   with the client switching by itself at once
@@ -337,6 +338,8 @@ void page (int runs)
 
 //==============================================================================
 // CPU time of a tree over `seconds`, from 5 s after its page (or panel) is up.
+constexpr int idleRounds = 2;
+
 struct IdleRun
 {
     double cpuSeconds = 0, tickSeconds = 0, probeSeconds = 0;
@@ -374,9 +377,22 @@ IdleRun idleRun (Program program, bool withPage, int seconds)
 
 void idle (int seconds)
 {
+    // The page's side takes turns with Chromium, twice: a resting Chromium varies from run to run.
     const auto client = idleRun (Program::client, false, seconds);
-    const auto clientPage = idleRun (Program::client, true, seconds);
-    const auto chromium = idleRun (Program::chromium, true, seconds);
+    IdleRun clientPage, chromium;
+
+    for (int round = 0; round < idleRounds; ++round)
+    {
+        for (auto [program, total] : { std::pair { Program::client, &clientPage }, std::pair { Program::chromium, &chromium } })
+        {
+            const auto run = idleRun (program, true, seconds);
+            total->cpuSeconds += run.cpuSeconds / idleRounds;
+            total->tickSeconds += run.tickSeconds / idleRounds;
+            total->probeSeconds += run.probeSeconds / idleRounds;
+            total->processes = run.processes;
+        }
+    }
+
     const auto perMinute = [seconds] (double cpu) { return cpu * 60.0 / seconds; };
 
     const auto row = [&] (const std::string& shown, const IdleRun& run, const std::string& target) {

@@ -125,13 +125,21 @@ takes about 140 ms from its launch to the end of the blank load, about 40 ms of 
 software driver and its libLLVM (the process does not start without a driver), most of the rest
 the loader binding WebKit's symbols, as in the child. Giving WebKit the blank load before the
 child makes its window (about 10 ms earlier) made no difference that three alternating runs of
-four could see (medians 248 and 250 ms), and was not kept.
+four could see (medians 248 and 250 ms), and was not kept. Nor did launching WebKit's web process
+about 25 ms earlier still, with the view's first blank load given before the cookie store and the
+window were set up (two alternating runs of six each: medians 233 and 208 ms before, 203 and
+219 ms with it). The start is short of processors, not of order: sampled on both cores from the
+client's start to the page's request (one start, 248 ms), the cores were busy 84% of the time;
+WebKit's web process took about 110 ms of it, the web child 95 ms, the client 85 ms (31 ms of
+those the framework's FreeType scan of every font file on the machine, which it makes at its first
+text, to find its default typeface) and WebKit's network process 64 ms.
 
 ## 5. Idle cost
 
 CPU time of the whole process tree over ${idle_seconds} s while nothing happens, from 5 s after the panel or
 the page is up, as CPU seconds a minute, beside Chromium showing the same page
-(\`bench_client idle ${idle_seconds}\`). The panel must still repaint at once (the client's tests check a hover
+(\`bench_client idle ${idle_seconds}\`); the page's two sides take turns twice, and the table gives the means, as a
+resting Chromium varies from one run to the next (0.068 and 0.091 in two runs on the same day). The panel must still repaint at once (the client's tests check a hover
 and a click on a window that has rested). The figures are every thread's own time (schedstat, to
 the nanosecond), summed over the tree: a thread that ends within the window is not counted, on
 either side. /proc's tick counts (1/100 s a process) are shown beside them. The window is two
