@@ -337,9 +337,10 @@ void page (int runs)
 }
 
 //==============================================================================
-// CPU time of a tree over `seconds`, from 5 s after its page (or panel) is up.
+// How many times the page's idle cost is measured on each side, in turns.
 constexpr int idleRounds = 2;
 
+// CPU time of a tree over `seconds`, from 5 s after its page (or panel) is up.
 struct IdleRun
 {
     double cpuSeconds = 0, tickSeconds = 0, probeSeconds = 0;
