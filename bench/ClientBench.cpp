@@ -83,33 +83,14 @@ double cpuSecondsOf (const std::vector<pid_t>& processes)
     return ticks / (double) sysconf (_SC_CLK_TCK);
 }
 
-// The CPU time of the threads of a process that carry this name, to the nanosecond (a thread
-// that wakes briefly every few seconds spends less than one tick of /proc's stat in a minute).
-double cpuSecondsOfThreads (pid_t pid, const std::string& name)
+// The CPU time of every thread of these processes whose name begins with `name` (every thread for
+// an empty name), to the nanosecond, by process and thread: a thread that wakes briefly every few
+// seconds spends less than one tick of /proc's stat in a minute.
+using ThreadTimes = std::map<std::pair<pid_t, std::string>, double>;
+
+ThreadTimes threadTimesOf (const std::vector<pid_t>& processes, const std::string& name = {})
 {
-    double nanoseconds = 0;
-    const auto tasks = "/proc/" + std::to_string (pid) + "/task";
-
-    if (auto* folder = opendir (tasks.c_str()))
-    {
-        while (auto* entry = readdir (folder))
-        {
-            const auto task = std::string ("task/") + entry->d_name + "/";
-
-            if (ChildProcess::readProcFile (pid, task + "comm").rfind (name, 0) == 0)
-                nanoseconds += std::atof (ChildProcess::readProcFile (pid, task + "schedstat").c_str());
-        }
-
-        closedir (folder);
-    }
-
-    return nanoseconds / 1.0e9;
-}
-
-// The CPU time of every thread of these processes, to the nanosecond, by process and thread.
-std::map<std::pair<pid_t, std::string>, double> threadTimesOf (const std::vector<pid_t>& processes)
-{
-    std::map<std::pair<pid_t, std::string>, double> times;
+    ThreadTimes times;
 
     for (auto pid : processes)
     {
@@ -118,8 +99,12 @@ std::map<std::pair<pid_t, std::string>, double> threadTimesOf (const std::vector
         if (auto* folder = opendir (tasks.c_str()))
         {
             while (auto* entry = readdir (folder))
-                if (entry->d_name[0] != '.')
-                    times[{ pid, entry->d_name }] = std::atof (ChildProcess::readProcFile (pid, std::string ("task/") + entry->d_name + "/schedstat").c_str()) / 1.0e9;
+            {
+                const auto task = std::string ("task/") + entry->d_name + "/";
+
+                if (entry->d_name[0] != '.' && ChildProcess::readProcFile (pid, task + "comm").rfind (name, 0) == 0)
+                    times[{ pid, entry->d_name }] = std::atof (ChildProcess::readProcFile (pid, task + "schedstat").c_str()) / 1.0e9;
+            }
 
             closedir (folder);
         }
@@ -128,9 +113,19 @@ std::map<std::pair<pid_t, std::string>, double> threadTimesOf (const std::vector
     return times;
 }
 
+double cpuSecondsOfThreads (pid_t pid, const std::string& name)
+{
+    double seconds = 0;
+
+    for (const auto& [thread, time] : threadTimesOf ({ pid }, name))
+        seconds += time;
+
+    return seconds;
+}
+
 // The CPU time spent between two readings: in full for a thread that began in between; a thread
 // that ended in between is not counted.
-double cpuSecondsBetween (const std::map<std::pair<pid_t, std::string>, double>& before, const std::map<std::pair<pid_t, std::string>, double>& after)
+double cpuSecondsBetween (const ThreadTimes& before, const ThreadTimes& after)
 {
     double seconds = 0;
 
@@ -365,8 +360,9 @@ IdleRun idleRun (Program program, bool withPage, int seconds)
         director->waitForEvent ("page-report", 30s);
 
     std::this_thread::sleep_for (5s);
-    const auto threadsBefore = threadTimesOf (process.livingProcesses());
-    const auto before = cpuSecondsOf (process.livingProcesses());
+    const auto living = process.livingProcesses();
+    const auto threadsBefore = threadTimesOf (living);
+    const auto before = cpuSecondsOf (living);
     const auto probeBefore = cpuSecondsOfThreads (process.pid(), "serverProbe");
     std::this_thread::sleep_for (std::chrono::seconds (seconds));
     const auto processes = process.livingProcesses();
