@@ -83,12 +83,18 @@ double cpuSecondsOf (const std::vector<pid_t>& processes)
     return ticks / (double) sysconf (_SC_CLK_TCK);
 }
 
-// The CPU time of every thread of these processes whose name begins with `name` (every thread for
-// an empty name), to the nanosecond, by process and thread: a thread that wakes briefly every few
-// seconds spends less than one tick of /proc's stat in a minute.
-using ThreadTimes = std::map<std::pair<pid_t, std::string>, double>;
+// The CPU time of every thread of these processes, to the nanosecond, by process and thread, with
+// the thread's name: a thread that wakes briefly every few seconds spends less than one tick of
+// /proc's stat in a minute.
+struct ThreadTime
+{
+    std::string name;
+    double seconds = 0;
+};
 
-ThreadTimes threadTimesOf (const std::vector<pid_t>& processes, const std::string& name = {})
+using ThreadTimes = std::map<std::pair<pid_t, std::string>, ThreadTime>;
+
+ThreadTimes threadTimesOf (const std::vector<pid_t>& processes)
 {
     ThreadTimes times;
 
@@ -102,8 +108,9 @@ ThreadTimes threadTimesOf (const std::vector<pid_t>& processes, const std::strin
             {
                 const auto task = std::string ("task/") + entry->d_name + "/";
 
-                if (entry->d_name[0] != '.' && ChildProcess::readProcFile (pid, task + "comm").rfind (name, 0) == 0)
-                    times[{ pid, entry->d_name }] = std::atof (ChildProcess::readProcFile (pid, task + "schedstat").c_str()) / 1.0e9;
+                if (entry->d_name[0] != '.')
+                    times[{ pid, entry->d_name }] = { ChildProcess::readProcFile (pid, task + "comm"),
+                                                      std::atof (ChildProcess::readProcFile (pid, task + "schedstat").c_str()) / 1.0e9 };
             }
 
             closedir (folder);
@@ -113,26 +120,20 @@ ThreadTimes threadTimesOf (const std::vector<pid_t>& processes, const std::strin
     return times;
 }
 
-double cpuSecondsOfThreads (pid_t pid, const std::string& name)
-{
-    double seconds = 0;
-
-    for (const auto& [thread, time] : threadTimesOf ({ pid }, name))
-        seconds += time;
-
-    return seconds;
-}
-
-// The CPU time spent between two readings: in full for a thread that began in between; a thread
-// that ended in between is not counted.
-double cpuSecondsBetween (const ThreadTimes& before, const ThreadTimes& after)
+// The CPU time spent between two readings by the threads of `process` (of every process where it
+// is 0) whose name begins with `name`: in full for a thread that began in between; a thread that
+// ended in between is not counted.
+double cpuSecondsBetween (const ThreadTimes& before, const ThreadTimes& after, pid_t process = 0, const std::string& name = {})
 {
     double seconds = 0;
 
     for (const auto& [thread, time] : after)
     {
+        if ((process != 0 && thread.first != process) || time.name.rfind (name, 0) != 0)
+            continue;
+
         const auto earlier = before.find (thread);
-        seconds += time - (earlier != before.end() ? earlier->second : 0.0);
+        seconds += time.seconds - (earlier != before.end() ? earlier->second.seconds : 0.0);
     }
 
     return seconds;
@@ -363,11 +364,11 @@ IdleRun idleRun (Program program, bool withPage, int seconds)
     const auto living = process.livingProcesses();
     const auto threadsBefore = threadTimesOf (living);
     const auto before = cpuSecondsOf (living);
-    const auto probeBefore = cpuSecondsOfThreads (process.pid(), "serverProbe");
     std::this_thread::sleep_for (std::chrono::seconds (seconds));
     const auto processes = process.livingProcesses();
-    IdleRun run { cpuSecondsBetween (threadsBefore, threadTimesOf (processes)), cpuSecondsOf (processes) - before,
-                  cpuSecondsOfThreads (process.pid(), "serverProbe") - probeBefore, processes.size() };
+    const auto threadsAfter = threadTimesOf (processes);
+    IdleRun run { cpuSecondsBetween (threadsBefore, threadsAfter), cpuSecondsOf (processes) - before,
+                  cpuSecondsBetween (threadsBefore, threadsAfter, process.pid(), "serverProbe"), processes.size() };
     process.quit();
     return run;
 }
